@@ -38,10 +38,14 @@ void LTS_Home(int i, int wait) {
 }
 
 // The moves differ only in the library calls that give the target and start the motion.
+// A move that waits first discards what the stage's queue holds: the panel's moves never
+// read their completion messages, and an old one left there would end this wait before the
+// stage has arrived.
 static void move(int i, const char* what, double mm, int wait, short (*give)(char const*, int),
                  short (*start)(char const*)) {
   int deviceUnits = 0;
   if (!toDeviceUnits(i, what, mm, &deviceUnits)) return;
+  if (wait != 0) ISC_ClearMessageQueue(serialNumbers[i]);
   give(serialNumbers[i], deviceUnits);
   start(serialNumbers[i]);
   if (wait != 0) LTS_waitMove(i, wait);

@@ -63,7 +63,7 @@ TEST_F(FaultTest, AStageThatFailsToOpenLeavesTheOthersUsable) {
   }
 }
 
-TEST_F(FaultTest, AnEarlierGoToCompletionEndsTheFirstScanWaitEarly) {
+TEST_F(FaultTest, AnEarlierGoToCompletionLeftInTheQueueDoesNotEndAScanWait) {
   platform_clock::setSpeed(10.0);
   const int result = RunQuarlex([](Operator& op) {
     EnableAll(op);
@@ -74,15 +74,13 @@ TEST_F(FaultTest, AnEarlierGoToCompletionEndsTheFirstScanWaitEarly) {
     // One point, 188 mm away from X: a move of almost 5 s.
     TypeGrid(op, Grid{{1, 1, 1}, {1, 0, 0}, {200.0, 25.0, 25.0}});
     RunScan(op);
-    // The x-wait took the old message and the scan ended while the stage was still on its
-    // way, without a time-out.
-    EXPECT_TRUE(motion_sim::stage(kSerials[0]).moving);
+    // The scan's move discarded the old message, so its wait ended on the move's own: X is
+    // at rest on its target when the scan ends, without a time-out, and nothing is left.
+    EXPECT_FALSE(motion_sim::stage(kSerials[0]).moving);
+    EXPECT_EQ(motion_sim::stage(kSerials[0]).positionMm, 200.0);
+    EXPECT_TRUE(motion_sim::stage(kSerials[0]).queue.empty());
     EXPECT_EQ(countStarting(op.lines(), "Timeout"), 0u);
-    // The new move's own message is left in the queue in its turn.
-    EXPECT_TRUE(op.waitFor([] {
-      return motion_sim::stage(kSerials[0]).queue == std::vector<Message>{{2, 1, 0}} &&
-             !motion_sim::stage(kSerials[0]).moving;
-    }));
+    EXPECT_EQ(countStarting(op.lines(), "Scan finished: 1 of 1 points done, 0 points timed out"), 1u);
   });
   EXPECT_EQ(result, 0);
 }

@@ -126,9 +126,12 @@ TEST_F(LoadTest, ButtonMashingDuringAScanOnlyStopActs) {
     const int atStop = op.readInt(PANEL_IX);
     op.click(PANEL_SCAN_STOP);
     ASSERT_TRUE(WaitForScanEnd(op));
-    // Only the scan's own moves reached the stages, and it ended after the point under way.
+    // Only the scan's own moves (each discarding the stage's old messages first) reached the
+    // stages, and it ended after the point under way.
     for (const Command& c : Commands()) {
-      EXPECT_TRUE(c.function == "ISC_SetMoveAbsolutePosition" || c.function == "ISC_MoveAbsolute") << c;
+      EXPECT_TRUE(c.function == "ISC_ClearMessageQueue" || c.function == "ISC_SetMoveAbsolutePosition" ||
+                  c.function == "ISC_MoveAbsolute")
+          << c;
     }
     const std::size_t xMoves = AbsoluteMoves().size() - 2;  // less the z- and y-move
     EXPECT_GE(xMoves, static_cast<std::size_t>(atStop + 1));
