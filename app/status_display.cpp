@@ -6,9 +6,11 @@
 #include "panel_ids.h"
 #include "run_state.h"
 
-void LTS_SetStatus(int nid) {
+namespace {
+
+void showStatus(int nid, unsigned int word) {
   // The word is shown as an int with its bits unchanged.
-  int status = static_cast<int>(LTS_GetStatus(nid));
+  int status = static_cast<int>(word);
   SetCtrlVal(p1_h, dstat[nid], status);
   SetPanelText(p1_h, kAxisStateLabel[nid], AxisStateText(static_cast<unsigned int>(status)));
   SetCtrlVal(p1_h, lid[nid][12], (status & (1 << 29)) != 0 ? 1 : 0);
@@ -20,11 +22,19 @@ void LTS_SetStatus(int nid) {
   }
 }
 
+}  // namespace
+
+void LTS_SetStatus(int nid) { showStatus(nid, LTS_GetStatus(nid)); }
+
+void ShowAxis(int k, double position, unsigned int status) {
+  SetCtrlVal(p1_h, dpos[k], position);
+  showStatus(k, status);
+}
+
 void RefreshDisplay(void) {
   for (int k = 0; k < 3; k++) {
     const double position = LTS_GetPosition(k);
-    SetCtrlVal(p1_h, dpos[k], position);
-    LTS_SetStatus(k);
+    ShowAxis(k, position, LTS_GetStatus(k));
   }
 }
 

@@ -9,9 +9,10 @@
 
 namespace {
 
-// The position and status display, as the event loop's refresh, then the progress.
+// The position and status display, with the values the point holds, then the progress. The
+// stages are read once per point, so the panel shows exactly what the point records.
 void ShowPoint(const ScanRun& run, const ScanPoint& point) {
-  RefreshDisplay();
+  for (int k = 0; k < 3; k++) ShowAxis(k, point.position[k], point.status[k]);
   const double ratio = static_cast<double>(point.number) / static_cast<double>(run.planned);
   SetCtrlVal(p1_h, PANEL_PROGRESS, 100.0 * ratio);
 }
