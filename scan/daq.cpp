@@ -1,8 +1,10 @@
+#include <cmath>
 #include <cstdint>
 
 #include "consumers.h"
 #include "grid.h"
 #include "gui_runtime.h"
+#include "isc_motion.h"
 #include "lts.h"
 #include "outcome.h"
 #include "panel_ids.h"
@@ -11,6 +13,7 @@
 #include "scan.h"
 #include "scan_options.h"
 #include "scan_point.h"
+#include "soft_limits.h"
 #include "visit_order.h"
 
 namespace {
@@ -65,11 +68,34 @@ void returnToStart(const double origin[3]) {
   }
 }
 
-// Completes `point` with what the stages report now.
-void measure(const ScanRun& run, ScanPoint& point) {
+constexpr unsigned int kMoving = ISC_STATUS_MOVING_FORWARD | ISC_STATUS_MOVING_REVERSE;
+
+// Reads what the stages report now, X then Y then Z, each position before its status word,
+// and compares every axis with its target. True when an axis that reported its arrival still
+// reads as moving or off target.
+bool readStages(const ScanRun& run, ScanPoint& point) {
+  bool stale = false;
   for (int k = 0; k < 3; k++) {
     point.position[k] = LTS_GetPosition(k);
     point.status[k] = LTS_GetStatus(k);
+    point.error[k] = point.position[k] - point.target[k];
+    point.offTarget[k] = std::fabs(point.error[k]) <= run.tolerance ? 0 : 1;
+    const bool unsettled = point.offTarget[k] != 0 || (point.status[k] & kMoving) != 0;
+    stale = stale || (unsettled && point.timedOut[k] == 0);
+  }
+  return stale;
+}
+
+// Completes `point` with where the stages are. A wait can end without the stage having
+// arrived (a time-out, a stall, a refused move), and such a point must not pass as good. A
+// completion message can also come before the library's next poll of the stage, so that the
+// first read still gives a position and status polled during the motion: an axis that
+// reported its arrival yet reads as moving or off target is read again after each polling
+// interval, a few times.
+void measure(const ScanRun& run, ScanPoint& point) {
+  constexpr int kRereads = 3;
+  for (int read = 0; readStages(run, point) && read < kRereads && !aborted(); read++) {
+    Delay(kPollingMs / 1000.0);
   }
   point.seconds = platform_clock::now() - run.startSeconds;
 }
@@ -86,6 +112,7 @@ int daq(void*) {
     r.grid = ReadScanGrid();
     r.options = ReadScanOptions();
     readOrigin(r.options, r.origin);
+    r.tolerance = OffTargetTolerance();
     r.planned = GridPoints(r.grid);
     r.startSeconds = platform_clock::now();
     return r;

@@ -21,29 +21,54 @@ const char* endedText(ScanRequest ended) {
   return "ended";
 }
 
-std::string timedOutText(std::int64_t points) {
-  return std::to_string(points) + (points == 1 ? " point" : " points") + " timed out";
+std::string pointsText(std::int64_t points, const char* what) {
+  return std::to_string(points) + (points == 1 ? " point " : " points ") + what;
+}
+
+// Counts `point` in `counted` when any of its axes has the fault `flags` marks.
+void countFault(FaultedPoints& counted, const ScanPoint& point, const int flags[3]) {
+  int axis = 0;
+  while (axis < 3 && flags[axis] == 0) axis++;
+  if (axis == 3) return;
+  if (counted.points == 0) {
+    for (int k = 0; k < 3; k++) counted.firstIndex[k] = point.index[k];
+    counted.firstAxis = axis;
+  }
+  counted.points++;
+}
+
+std::string firstText(const FaultedPoints& f) {
+  if (f.firstAxis < 0) return {};
+  return " (first at ix " + std::to_string(f.firstIndex[0]) + ", iy " +
+         std::to_string(f.firstIndex[1]) + ", iz " + std::to_string(f.firstIndex[2]) + ", axis " +
+         AxisName(f.firstAxis) + ")";
+}
+
+// The red indicator: the time-outs, and the off-target points once there are any.
+std::string indicatorText(const ScanOutcome& o) {
+  std::string text = o.timedOut.points > 0 ? pointsText(o.timedOut.points, "timed out") : "";
+  if (o.offTarget.points > 0) {
+    text += (text.empty() ? "" : ", ") + pointsText(o.offTarget.points, "off target");
+  }
+  return text;
 }
 
 }  // namespace
 
 void OutcomeBegin(const ScanRun& run) {
-  tally = ScanOutcome{SCAN_GO_ON, 0, run.planned, 0, {0, 0, 0}, -1};
+  const FaultedPoints none{0, {0, 0, 0}, -1};
+  tally = ScanOutcome{SCAN_GO_ON, 0, run.planned, none, none};
   SetPanelText(p1_h, kTimeoutsLabel, "");
   SetPanelText(p1_h, kOutcomeLabel, "Scan running");
 }
 
 void OutcomePoint(const ScanRun&, const ScanPoint& point) {
   tally.done = point.number;
-  int axis = 0;
-  while (axis < 3 && point.timedOut[axis] == 0) axis++;
-  if (axis == 3) return;
-  if (tally.timedOutPoints == 0) {
-    for (int k = 0; k < 3; k++) tally.firstIndex[k] = point.index[k];
-    tally.firstAxis = axis;
-  }
-  tally.timedOutPoints++;
-  SetPanelText(p1_h, kTimeoutsLabel, timedOutText(tally.timedOutPoints).c_str());
+  const std::int64_t faulted = tally.timedOut.points + tally.offTarget.points;
+  countFault(tally.timedOut, point, point.timedOut);
+  countFault(tally.offTarget, point, point.offTarget);
+  if (tally.timedOut.points + tally.offTarget.points == faulted) return;
+  SetPanelText(p1_h, kTimeoutsLabel, indicatorText(tally).c_str());
 }
 
 ScanOutcome CurrentOutcome(ScanRequest ended) {
@@ -55,11 +80,9 @@ ScanOutcome CurrentOutcome(ScanRequest ended) {
 std::string OutcomeLine(const ScanOutcome& o) {
   std::string line = std::string("Scan ") + endedText(o.ended) + ": " + std::to_string(o.done) +
                      " of " + std::to_string(o.planned) + " points done, " +
-                     timedOutText(o.timedOutPoints);
-  if (o.firstAxis >= 0) {
-    line += " (first at ix " + std::to_string(o.firstIndex[0]) + ", iy " +
-            std::to_string(o.firstIndex[1]) + ", iz " + std::to_string(o.firstIndex[2]) +
-            ", axis " + AxisName(o.firstAxis) + ")";
+                     pointsText(o.timedOut.points, "timed out") + firstText(o.timedOut);
+  if (o.offTarget.points > 0) {
+    line += ", " + pointsText(o.offTarget.points, "off target") + firstText(o.offTarget);
   }
   return line;
 }

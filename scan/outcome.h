@@ -7,18 +7,24 @@
 #include "run_state.h"
 #include "scan_point.h"
 
+// The points of a scan that share one fault: how many, and the first of them.
+struct FaultedPoints {
+  std::int64_t points;
+  int firstIndex[3];  // ix, iy, iz of the first such point
+  int firstAxis;      // its first faulted axis, -1 while there is none
+};
+
 struct ScanOutcome {
   ScanRequest ended;           // SCAN_GO_ON: the scan ran to its last point
   std::int64_t done;           // points visited
   std::int64_t planned;        // points in the grid
-  std::int64_t timedOutPoints; // points where any axis's wait ended on the watchdog
-  int firstIndex[3];           // ix, iy, iz of the first such point
-  int firstAxis;               // its first timed-out axis, -1 while there is none
+  FaultedPoints timedOut;      // points where any axis's wait ended on the watchdog
+  FaultedPoints offTarget;     // points where any axis was read back off its target
 };
 
 // Consumer hooks: a new scan clears the tally and the panel's time-out indicator; each point
-// is counted, and the indicator shows the count as soon as a point has timed out; at the end
-// the outcome line is printed and shown on the panel.
+// is counted, and the indicator shows the counts as soon as a point has timed out or was off
+// target; at the end the outcome line is printed and shown on the panel.
 void OutcomeBegin(const ScanRun& run);
 void OutcomePoint(const ScanRun& run, const ScanPoint& point);
 void OutcomeEnd(const ScanRun& run, const ScanOutcome& outcome);

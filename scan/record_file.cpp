@@ -28,7 +28,7 @@ std::string errorText(int error) { return std::strerror(error); }
 
 // `value` with `decimals` digits after the point, whatever the process's locale.
 std::string fixed(double value, int decimals) {
-  char buffer[64];
+  char buffer[400];  // room for any double: up to 309 digits before the point
   const std::to_chars_result r =
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
   return std::string(buffer, r.ptr);
@@ -139,9 +139,11 @@ void RecordBegin(const ScanRun& run) {
             (g.on[k] != 0 ? "scanned" : "not scanned") + "\n";
   }
   head += "# planned points " + std::to_string(run.planned) + "\n";
+  head += "# off-target tolerance " + fixed(run.tolerance, 6) + " mm\n";
   head +=
       "point,ix,iy,iz,x_target_mm,y_target_mm,z_target_mm,x_mm,y_mm,z_mm,x_status,y_status,"
-      "z_status,x_timed_out,y_timed_out,z_timed_out,seconds\n";
+      "z_status,x_timed_out,y_timed_out,z_timed_out,x_error_mm,y_error_mm,z_error_mm,"
+      "off_target,seconds\n";
   const std::string failure = writeLines(head);
   if (!failure.empty()) {
     record.failed = true;
@@ -159,6 +161,8 @@ void RecordPoint(const ScanRun&, const ScanPoint& p) {
   for (int k = 0; k < 3; k++) row += "," + fixed(p.position[k], 6);
   for (int k = 0; k < 3; k++) row += "," + hexWord(p.status[k]);
   for (int k = 0; k < 3; k++) row += "," + std::to_string(p.timedOut[k]);
+  for (int k = 0; k < 3; k++) row += "," + fixed(p.error[k], 6);
+  row += std::string(",") + (p.offTarget[0] || p.offTarget[1] || p.offTarget[2] ? "1" : "0");
   row += "," + fixed(p.seconds, 3) + "\n";
   const std::string failure = writeLines(row);
   if (failure.empty()) return;

@@ -54,8 +54,9 @@ void MapPoint(const ScanRun& run, const ScanPoint& point) {
     showPlane(run.grid, currentPlane);
   }
   const bool timedOut = point.timedOut[0] || point.timedOut[1] || point.timedOut[2];
+  const bool offTarget = point.offTarget[0] || point.offTarget[1] || point.offTarget[2];
   SetMapPoint(p1_h, PANEL_SCAN_MAP, point.index[0], point.index[1],
-              timedOut ? MAP_POINT_TIMED_OUT : MAP_POINT_DONE);
+              timedOut ? MAP_POINT_TIMED_OUT : offTarget ? MAP_POINT_OFF_TARGET : MAP_POINT_DONE);
   SetMapMarker(p1_h, PANEL_SCAN_MAP, point.position[0], point.position[1]);
 }
 

@@ -13,6 +13,9 @@ struct ScanPoint {
   double position[3];       // mm, read back after the moves
   unsigned int status[3];   // status words, read back after the moves
   int timedOut[3];          // 1: the wait that brought the axis here ended on the watchdog
+  double error[3];          // mm, read-back position minus target
+  int offTarget[3];         // 1: the read-back position lies farther from the target than the
+                            // run's tolerance (or is not a number)
   double seconds;           // platform-clock time since the scan started
 };
 
@@ -21,6 +24,7 @@ struct ScanRun {
   ScanGrid grid;
   ScanOptions options;
   double origin[3];       // mm, where the stages stood when the scan started
+  double tolerance;       // mm, how far a read-back position may lie from its target
   std::int64_t planned;   // points in the whole scan
   double startSeconds;    // platform-clock time at the start
 };

@@ -37,7 +37,7 @@ int LTS_Init(int i) {
   if (errorReturn == 0) {
     printf("Device %d (serial %s) Connected... \n", i, serial);
     ISC_SetLEDswitches(serial, 0);
-    ISC_StartPolling(serial, 50);
+    ISC_StartPolling(serial, kPollingMs);
     Sleep(1000);
   } else {
     printf("Error connecting device %d (%s)\n", i, serial);

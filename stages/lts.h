@@ -10,6 +10,9 @@ extern const char serialNumbers[3][9];
 inline char AxisName(int axis) { return "XYZ"[axis]; }
 // Device units per millimetre of travel, the same for all three stages.
 extern const int StepsPerMm;
+// How often the library polls each stage's position and status word, in milliseconds: what
+// LTS_GetPosition and LTS_GetStatus return may be that old.
+inline constexpr int kPollingMs = 50;
 // The jog step in millimetres.
 extern const double SingleMove;
 // 1 once the watchdog has ticked since it was last armed. Shared with the main thread.

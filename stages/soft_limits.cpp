@@ -11,6 +11,8 @@ namespace {
 
 double lower[3] = {kDefaultLimitMin, kDefaultLimitMin, kDefaultLimitMin};
 double upper[3] = {kDefaultLimitMax, kDefaultLimitMax, kDefaultLimitMax};
+double tolerance = kDefaultOffTargetTolerance;
+constexpr char kToleranceKey[] = "limits/tolerance";
 
 std::string key(int i, const char* end) { return std::string("limits/") + AxisName(i) + end; }
 
@@ -24,6 +26,19 @@ bool readNumber(const std::string& k, double* value, bool* stored) {
 
 bool usable(double minimum, double maximum) {
   return std::isfinite(minimum) && std::isfinite(maximum) && minimum < maximum;
+}
+
+bool usableTolerance(double mm) { return std::isfinite(mm) && mm > 0.0; }
+
+void loadTolerance() {
+  double stored = 0.0;
+  bool present = false;
+  if (readNumber(kToleranceKey, &stored, &present) && usableTolerance(stored)) {
+    tolerance = stored;
+    return;
+  }
+  tolerance = kDefaultOffTargetTolerance;
+  if (present) printf("Settings: the off-target tolerance is unusable, %g mm used instead\n", tolerance);
 }
 
 std::string number(double mm) {
@@ -53,6 +68,7 @@ void SoftLimitsLoad(void) {
              SoftLimitRange(i).c_str());
     }
   }
+  loadTolerance();
 }
 
 double SoftLimitMin(int i) { return lower[i]; }
@@ -79,6 +95,19 @@ bool SoftLimitsApply(const double minimum[3], const double maximum[3]) {
     SetSetting(key(i, "min").c_str(), SettingNumber(minimum[i]).c_str());
     SetSetting(key(i, "max").c_str(), SettingNumber(maximum[i]).c_str());
   }
+  return true;
+}
+
+double OffTargetTolerance(void) { return tolerance; }
+
+bool OffTargetToleranceApply(double mm) {
+  if (!usableTolerance(mm)) {
+    printf("Off-target tolerance %s mm refused, nothing changed: it must be a number above 0\n",
+           number(mm).c_str());
+    return false;
+  }
+  tolerance = mm;
+  SetSetting(kToleranceKey, SettingNumber(mm).c_str());
   return true;
 }
 

@@ -9,8 +9,13 @@
 inline constexpr double kDefaultLimitMin = 0.0;
 inline constexpr double kDefaultLimitMax = 300.0;
 
-// Reads the ranges from the settings; an axis whose stored range is missing or unusable gets
-// the default, with one printed line when it was stored but unusable.
+// How far a scan point's read-back position may lie from its target, in mm, until the
+// operator sets another.
+inline constexpr double kDefaultOffTargetTolerance = 0.001;
+
+// Reads the ranges and the off-target tolerance from the settings; an axis whose stored range
+// is missing or unusable gets the default, and so does a tolerance that is missing or not a
+// finite positive number, with one printed line when it was stored but unusable.
 void SoftLimitsLoad(void);
 double SoftLimitMin(int i);
 double SoftLimitMax(int i);
@@ -21,6 +26,11 @@ std::string SoftLimitsFault(const double minimum[3], const double maximum[3]);
 // Takes and stores the ranges, or, when SoftLimitsFault finds one, prints it in one line and
 // changes nothing. True when taken.
 bool SoftLimitsApply(const double minimum[3], const double maximum[3]);
+
+// The off-target tolerance in mm. OffTargetToleranceApply takes and stores a finite positive
+// value, or prints one line and changes nothing; true when taken.
+double OffTargetTolerance(void);
+bool OffTargetToleranceApply(double mm);
 
 // True when `mm` lies within axis i's range, its ends included; NaN never does.
 bool WithinSoftLimits(int i, double mm);

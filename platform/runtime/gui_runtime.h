@@ -241,7 +241,7 @@ int CheckSettingsFile(void);
 // UIE_BAD_ARGUMENT.
 enum { CTRL_KIND_SCAN_MAP = 10 };
 
-enum { MAP_POINT_PLANNED = 0, MAP_POINT_DONE = 1, MAP_POINT_TIMED_OUT = 2 };
+enum { MAP_POINT_PLANNED = 0, MAP_POINT_DONE = 1, MAP_POINT_TIMED_OUT = 2, MAP_POINT_OFF_TARGET = 3 };
 
 // The points of one plane: x = start[0] + i * step[0] for i < count[0], y likewise.
 struct MapPlane {

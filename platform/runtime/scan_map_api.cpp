@@ -132,7 +132,7 @@ int SetMapPlane(int panel, int control, const MapPlane* plane) {
 }
 
 int SetMapPoint(int panel, int control, int ix, int iy, int outcome) {
-  if (outcome < MAP_POINT_PLANNED || outcome > MAP_POINT_TIMED_OUT) return UIE_BAD_ARGUMENT;
+  if (outcome < MAP_POINT_PLANNED || outcome > MAP_POINT_OFF_TARGET) return UIE_BAD_ARGUMENT;
   int result = 0;
   const int changed = runtime_impl::changeMap(panel, control, [&](ScanMapState& s) {
     if (ix < 0 || iy < 0 || ix >= s.count[0] || iy >= s.count[1]) {

@@ -42,6 +42,7 @@ ScanMap::ScanMap(QWidget* parent)
       outline_(new QLineSeries),
       done_(scatter("done", QColor(30, 150, 60), 7.0, QScatterSeries::MarkerShapeCircle)),
       timedOut_(scatter("timed out", QColor(215, 30, 30), 9.0, QScatterSeries::MarkerShapeRectangle)),
+      offTarget_(scatter("off target", QColor(235, 150, 0), 10.0, QScatterSeries::MarkerShapeTriangle)),
       marker_(scatter("stage", QColor(30, 80, 220), 14.0, QScatterSeries::MarkerShapeStar)),
       x_(new QValueAxis),
       y_(new QValueAxis) {
@@ -57,7 +58,7 @@ ScanMap::ScanMap(QWidget* parent)
   chart->addAxis(y_, Qt::AlignLeft);
   for (QXYSeries* series : {static_cast<QXYSeries*>(planned_), static_cast<QXYSeries*>(outline_),
                             static_cast<QXYSeries*>(done_), static_cast<QXYSeries*>(timedOut_),
-                            static_cast<QXYSeries*>(marker_)}) {
+                            static_cast<QXYSeries*>(offTarget_), static_cast<QXYSeries*>(marker_)}) {
     chart->addSeries(series);
     series->attachAxis(x_);
     series->attachAxis(y_);
@@ -94,16 +95,17 @@ void ScanMap::draw(const ScanMapState& s) {
     gridVersion_ = s.gridVersion;
   }
   if (gridChanged || s.outcomeVersion != outcomeVersion_) {
-    QList<QPointF> done;
-    QList<QPointF> timedOut;
+    // The visited points by outcome, indexed by MAP_POINT_* less one.
+    QList<QPointF> visited[3];
     for (std::size_t i = 0; i < s.outcome.size(); i++) {
       if (s.outcome[i] == MAP_POINT_PLANNED) continue;
       const int ix = int(i % std::size_t(s.count[0]));
       const int iy = int(i / std::size_t(s.count[0]));
-      (s.outcome[i] == MAP_POINT_TIMED_OUT ? timedOut : done).append({at(s, 0, ix), at(s, 1, iy)});
+      visited[s.outcome[i] - 1].append({at(s, 0, ix), at(s, 1, iy)});
     }
-    done_->replace(done);
-    timedOut_->replace(timedOut);
+    done_->replace(visited[MAP_POINT_DONE - 1]);
+    timedOut_->replace(visited[MAP_POINT_TIMED_OUT - 1]);
+    offTarget_->replace(visited[MAP_POINT_OFF_TARGET - 1]);
     outcomeVersion_ = s.outcomeVersion;
   }
   if (gridChanged || s.markerVersion != markerVersion_) {

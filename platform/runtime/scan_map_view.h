@@ -44,6 +44,7 @@ class ScanMap : public QChartView {
   QLineSeries* outline_;  // the plane's edge, for planes too large to draw point by point
   QScatterSeries* done_;
   QScatterSeries* timedOut_;
+  QScatterSeries* offTarget_;
   QScatterSeries* marker_;
   QValueAxis* x_;
   QValueAxis* y_;

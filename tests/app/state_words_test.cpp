@@ -56,6 +56,8 @@ TEST(MessageKind, MarksTimeoutsAndRefusalsAndFailures) {
       {"Scan finished: 10 of 10 points done, 10 points timed out", LOG_NOTICE},
       {"Scan finished: 10 of 10 points done, 1 point timed out", LOG_NOTICE},
       {"Scan finished: 10 of 10 points done, 0 points timed out", LOG_PLAIN},
+      {"Scan finished: 10 of 10 points done, 0 points timed out, 3 points off target (first at ix 0, iy 1, iz 0, axis Y)",
+       LOG_NOTICE},
       {"RST Not yet implemented", LOG_NOTICE},
       {"Start Homing...", LOG_PLAIN},
       {"Device Disconnected...", LOG_PLAIN},

@@ -31,7 +31,7 @@ using Points = std::vector<std::pair<double, double>>;
 
 // What the map widget shows, read on the GUI thread.
 struct Shown {
-  Points planned, outline, done, timedOut, marker;
+  Points planned, outline, done, timedOut, offTarget, marker;
   std::string title;
 };
 
@@ -55,6 +55,7 @@ Shown readMap(Operator& op) {
                      : name == u"planned area" ? &s.outline
                      : name == u"done"         ? &s.done
                      : name == u"timed out"    ? &s.timedOut
+                     : name == u"off target"   ? &s.offTarget
                                                : &s.marker;
       *into = sorted(series);
     }
@@ -81,6 +82,7 @@ void expectMap(Operator& op, const std::function<bool(const Shown&)>& holds) {
   }, 20.0);
   EXPECT_TRUE(ok) << "map shows \"" << last.title << "\", " << last.planned.size() << " planned, "
                   << last.done.size() << " done, " << last.timedOut.size() << " timed out, "
+                  << last.offTarget.size() << " off target, "
                   << last.marker.size() << " marker";
 }
 
@@ -245,6 +247,30 @@ TEST_F(ScanMapCallsTest, RefuseWhatTheyCannotShow) {
   EXPECT_EQ(series("planned"), plane(3, 2, 0, 1, 0, 1));
   EXPECT_TRUE(series("done").empty());
   EXPECT_TRUE(series("stage").empty());
+}
+
+TEST_F(ScanMapTest, APointReportedCompleteShortOfItsTargetIsMarkedOffTarget) {
+  const int result = RunQuarlex([&](Operator& op) {
+    EnableAll(op);
+    // X comes to a halt 10 mm into its 40 mm move to the second point and says it has arrived.
+    TypeGrid(op, Grid{{3, 1, 1}, {1, 0, 0}, {10.0, 20.0, 5.0}, {40.0, 0.0, 0.0}});
+    RecordScanLed();
+    op.click(PANEL_SCAN_START);
+    ASSERT_TRUE(op.waitFor([&] { return op.readInt(PANEL_IX) == 1 && op.readInt(PANEL_MOVELED) == 1; }));
+    ASSERT_TRUE(op.waitFor([] { return motion_sim::stage(kSerials[0]).positionMm > 20.0; }));
+    motion_sim::stall(kSerials[0], true);
+    motion_sim::injectMessage(kSerials[0], MOT_GenericMotorMessage, MOT_Moved, 0);
+    motion_sim::stall(kSerials[0], false);  // at rest where it halted
+    ASSERT_TRUE(WaitForScanEnd(op));
+    expectMap(op, [&](const Shown& s) {
+      return s.done == (Points{{10.0, 20.0}, {90.0, 20.0}}) && s.offTarget == (Points{{50.0, 20.0}}) &&
+             s.timedOut.empty();
+    });
+    const std::vector<std::string> lines = op.lines();
+    EXPECT_EQ(lines.back(), "Scan finished: 3 of 3 points done, 0 points timed out, 1 point off target "
+                            "(first at ix 1, iy 0, iz 0, axis X)");
+  });
+  EXPECT_EQ(result, 0);
 }
 
 }  // namespace
