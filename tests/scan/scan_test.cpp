@@ -302,6 +302,67 @@ TEST_F(ScanTest, EachPointRefreshesThePanelOnceThenSettlesForATenthOfASecond) {
   EXPECT_EQ(result, 0);
 }
 
+// A stage's position or status word as the scan read it.
+struct Read {
+  std::string function;
+  std::string serial;
+  double time;
+};
+
+// The reads of every stage from the scan's first move on, with their clock times, split at
+// each move command: one list per point.
+std::vector<std::vector<Read>> readsBetweenMoves() {
+  std::vector<std::vector<Read>> groups;
+  const std::vector<double> positionTimes = motion_sim::callTimes("ISC_GetPosition");
+  const std::vector<double> statusTimes = motion_sim::callTimes("ISC_GetStatusBits");
+  std::size_t positions = 0;
+  std::size_t statuses = 0;
+  bool moved = false;
+  for (const motion_sim::Call& call : motion_sim::callLog()) {
+    if (call.function == "ISC_MoveAbsolute") {
+      if (!moved || !groups.back().empty()) groups.emplace_back();
+      moved = true;
+      continue;
+    }
+    const bool position = call.function == "ISC_GetPosition";
+    if (!position && call.function != "ISC_GetStatusBits") continue;
+    const double time = position ? positionTimes.at(positions++) : statusTimes.at(statuses++);
+    if (moved) groups.back().push_back({call.function, call.serial, time});
+  }
+  if (!groups.empty() && groups.back().empty()) groups.pop_back();
+  return groups;
+}
+
+TEST_F(ScanTest, EachPointReadsEveryStageOnceXThenYThenZEachPositionBeforeItsStatus) {
+  const int result = RunQuarlex([](Operator& op) {
+    EnableAll(op);
+    TypeGrid(op, Grid{{3, 2, 1}, {1, 1, 1}});
+    PauseRefresh(op);  // the scan is then the only reader of the stages
+    motion_sim::clearCallLog();
+    RunScan(op);
+    const std::vector<std::vector<Read>> points = readsBetweenMoves();
+    ASSERT_EQ(points.size(), 6u);
+    for (std::size_t i = 0; i < points.size(); i++) {
+      SCOPED_TRACE("point " + std::to_string(i + 1));
+      const std::vector<Read>& reads = points[i];
+      ASSERT_FALSE(reads.empty());
+      ASSERT_EQ(reads.size() % 6, 0u);
+      // Read again only after a polling interval, when the first read was polled too early.
+      for (std::size_t at = 0; at < reads.size(); at += 6) {
+        for (int k = 0; k < 6; k++) {
+          const Read& r = reads[at + k];
+          EXPECT_EQ(r.function, k % 2 == 0 ? "ISC_GetPosition" : "ISC_GetStatusBits");
+          EXPECT_EQ(r.serial, kSerials[k / 2]);
+        }
+        if (at > 0) {
+          EXPECT_GE(reads[at].time - reads[at - 1].time, 0.049);
+        }
+      }
+    }
+  });
+  EXPECT_EQ(result, 0);
+}
+
 TEST_F(ScanTest, AStopLetsThePointUnderWaySettleBeforeTheScanEnds) {
   platform_clock::setSpeed(20.0);
   motion_sim::neverComplete(kSerials[0], true);  // the x-move's wait lasts until we complete it
