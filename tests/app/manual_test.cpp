@@ -151,19 +151,38 @@ TEST_F(ManualTest, GoToTargetsAtJustInsideAndJustOutsideTheLimits) {
   EXPECT_EQ(result, 0);
 }
 
-TEST_F(ManualTest, GoToAllMovesTheAxesWithinTheLimitsAndRefusesTheOther) {
-  const int result = RunQuarlex([](Operator& op) {
-    op.type(PANEL_TARGET_X, 10.0);
-    op.type(PANEL_TARGET_Y, 300.5);
-    op.type(PANEL_TARGET_Z, 5.0);
-    const std::size_t before = op.lines().size();
-    motion_sim::clearCallLog();
-    Press(op, PANEL_GOTO_ALL);
-    std::vector<Command> expected = absoluteMove(0, 4096000);
-    for (const Command& c : absoluteMove(2, 2048000)) expected.push_back(c);
-    EXPECT_EQ(Commands(), expected);
-    EXPECT_EQ(linesSince(op, before),
-              std::vector<std::string>{"Axis Y: go to 300.5 mm refused, outside its soft limits 0 to 300 mm"});
+TEST_F(ManualTest, GoToAllRefusesTheAxisOutsideItsLimitsAndMovesTheOtherTwo) {
+  struct Case {
+    const char* what;
+    double mm[3];  // typed targets
+    int refused;   // the axis whose target is outside
+  };
+  const Case cases[] = {
+      {"x below its minimum", {-0.5, 20.0, 5.0}, 0},
+      {"y above its maximum", {10.0, 300.5, 5.0}, 1},
+      {"z above its maximum", {10.0, 20.0, 300.5}, 2},
+  };
+  const int result = RunQuarlex([&](Operator& op) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      for (int axis = 0; axis < 3; axis++) op.type(kTarget[axis], c.mm[axis]);
+      const std::size_t before = op.lines().size();
+      motion_sim::clearCallLog();
+      Press(op, PANEL_GOTO_ALL);
+      std::vector<Command> expected;
+      for (int axis = 0; axis < 3; axis++) {
+        if (axis == c.refused) continue;
+        for (const Command& m : absoluteMove(axis, static_cast<long long>(c.mm[axis] * 409600))) {
+          expected.push_back(m);
+        }
+      }
+      EXPECT_EQ(Commands(), expected);
+      char refusal[128];
+      std::snprintf(refusal, sizeof refusal,
+                    "Axis %c: go to %g mm refused, outside its soft limits 0 to 300 mm",
+                    "XYZ"[c.refused], c.mm[c.refused]);
+      EXPECT_EQ(linesSince(op, before), std::vector<std::string>{refusal});
+    }
   });
   EXPECT_EQ(result, 0);
 }

@@ -112,6 +112,63 @@ TEST_F(SettingsFileTest, AnUnusableFileIsReportedInOneLineAndSetAsideAndTheProgr
   }
 }
 
+TEST_F(SettingsFileTest, AnUnusableFileReplacesWhatAnEarlierStartSetAsideAndSettingsAreKeptAgain) {
+  const QString aside = SettingsFilePath() + ".bad";
+  struct Case {
+    const char* name;
+    std::function<void()> make;  // what an earlier start left at the set-aside path
+  };
+  const Case cases[] = {
+      {"an older set-aside file",
+       [&] {
+         QFile old(aside);
+         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+         const QByteArray older = "[grid]\nnx=3";  // truncated
+         ASSERT_EQ(old.write(older), older.size());
+       }},
+      {"a folder with a file in it",
+       [&] {
+         ASSERT_TRUE(QDir().mkpath(aside + "/inside"));
+         QFile inner(aside + "/inside/file");
+         ASSERT_TRUE(inner.open(QIODevice::WriteOnly));
+       }},
+      {"a link to nowhere", [&] { ASSERT_TRUE(QFile::link(aside + ".none", aside)); }},
+  };
+  const QByteArray garbage(kGarbage, sizeof kGarbage - 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RemoveSettingsFiles();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(SettingsFilePath()).path()));
+    c.make();
+    writeSettings(garbage);
+    runtime_testing::stdioClear();
+    motion_sim::reset();
+    const int result = RunQuarlex([&](Operator& op) {
+      const std::vector<std::string> lines = settingsLines(op.lines());
+      ASSERT_EQ(lines.size(), 1u);
+      const std::string kept = "; starting from defaults (the file is kept as " + aside.toStdString() + ")";
+      EXPECT_EQ(lines[0], "Settings: " + SettingsFilePath().toStdString() + " is not text" + kept);
+      op.type(PANEL_TARGET_X, 42.0);
+      Press(op, PANEL_GOTO_X);
+    });
+    EXPECT_EQ(result, 0);
+    // The corrupt file is the one set aside now, whole.
+    const QFileInfo info(aside);
+    EXPECT_TRUE(info.isFile() && !info.isSymLink());
+    QFile set(aside);
+    ASSERT_TRUE(set.open(QIODevice::ReadOnly));
+    EXPECT_EQ(set.readAll(), garbage);
+    // The run kept its values in a new file, which the next start takes as it is.
+    runtime_testing::stdioClear();
+    motion_sim::reset();
+    ASSERT_EQ(RunQuarlex([](Operator& op) {
+                EXPECT_TRUE(settingsLines(op.lines()).empty());
+                EXPECT_EQ(op.readDouble(PANEL_TARGET_X), 42.0);
+              }),
+              0);
+  }
+}
+
 TEST_F(SettingsFileTest, AGoodFileIsUsedAndUnreadableValuesInItAreLeftOutWithOneLineEach) {
   writeSettings(kGoodSettings);
   ASSERT_EQ(RunQuarlex([](Operator& op) {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QString>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -39,28 +40,37 @@ std::vector<std::string> scanLines(Operator& op, std::size_t from) {
 TEST_F(ScanOutcomeTest, EachScanEndsWithOneLineAndTimeOutsStayShownUntilTheNextScan) {
   struct Case {
     const char* what;
-    int neverCompletes;  // axis whose moves never report completion, -1 for none
+    const char* neverComplete;  // the axes whose moves never report completion
     Grid grid;
     std::string line;
     std::string timeoutsShown;
   };
   const Case cases[] = {
-      {"a clean scan", -1, {{2, 1, 1}, {1, 1, 1}},
+      {"a clean scan", "", {{2, 1, 1}, {1, 1, 1}},
        "Scan finished: 2 of 2 points done, 0 points timed out", ""},
-      {"y never completes: every point of both rows counts", 1, {{2, 2, 1}, {1, 1, 1}},
+      {"y never completes: every point of both rows counts", "Y", {{2, 2, 1}, {1, 1, 1}},
        "Scan finished: 4 of 4 points done, 4 points timed out (first at ix 0, iy 0, iz 0, axis Y)",
        "4 points timed out"},
-      {"the next clean scan clears the indicator", -1, {{1, 1, 1}, {0, 0, 0}},
+      {"the next clean scan clears the indicator", "", {{1, 1, 1}, {0, 0, 0}},
        "Scan finished: 1 of 1 points done, 0 points timed out", ""},
-      {"z never completes on a one-point scan", 2, {{1, 1, 1}, {0, 0, 0}},
+      {"z never completes on a one-point scan", "Z", {{1, 1, 1}, {0, 0, 0}},
        "Scan finished: 1 of 1 points done, 1 point timed out (first at ix 0, iy 0, iz 0, axis Z)",
+       "1 point timed out"},
+      // A point counts once however many of its axes timed out; the first names the lowest.
+      {"y and z never complete: two axes, one point each", "YZ", {{2, 1, 1}, {1, 1, 1}},
+       "Scan finished: 2 of 2 points done, 2 points timed out (first at ix 0, iy 0, iz 0, axis Y)",
+       "2 points timed out"},
+      {"no axis completes on a one-point scan", "XYZ", {{1, 1, 1}, {0, 0, 0}},
+       "Scan finished: 1 of 1 points done, 1 point timed out (first at ix 0, iy 0, iz 0, axis X)",
        "1 point timed out"},
   };
   const int result = RunQuarlex([&](Operator& op) {
     EnableAll(op);
     for (const Case& c : cases) {
       SCOPED_TRACE(c.what);
-      for (int k = 0; k < 3; k++) motion_sim::neverComplete(kSerials[k], k == c.neverCompletes);
+      for (int k = 0; k < 3; k++) {
+        motion_sim::neverComplete(kSerials[k], std::strchr(c.neverComplete, "XYZ"[k]) != nullptr);
+      }
       TypeGrid(op, c.grid);
       const std::size_t before = op.lines().size();
       RunScan(op);

@@ -185,6 +185,57 @@ TEST_F(ScanRecordTest, ARecordHoldsTheGridEveryPointAndTheOutcome) {
   EXPECT_EQ(result, 0);
 }
 
+TEST_F(ScanRecordTest, AFirstTimeOutInALaterPlaneIsToldWithItsIndicesAndFlagsEveryPointAfterThatWait) {
+  // The axis's moves stop reporting completion once the scan has sent `fromMove` moves, all
+  // waited for, and a few moves before the axis's next one, so that its first time-out comes in
+  // the second plane. Moves go z, y, x, x, y, x, x, then z again for the second plane.
+  struct Case {
+    const char* what;
+    int axis;
+    std::size_t fromMove;
+    std::vector<int> flagged;   // the axis's timed-out flag in each row
+    std::string line;
+  };
+  const Case cases[] = {
+      {"z times out in the second plane", 2, 2, {0, 0, 0, 0, 1, 1, 1, 1},
+       "Scan finished: 8 of 8 points done, 4 points timed out (first at ix 0, iy 0, iz 1, axis Z)"},
+      {"y times out in the second row of the second plane", 1, 10, {0, 0, 0, 0, 0, 0, 1, 1},
+       "Scan finished: 8 of 8 points done, 2 points timed out (first at ix 0, iy 1, iz 1, axis Y)"},
+  };
+  const Grid grid{{2, 2, 2}, {1, 1, 1}};
+  platform_clock::setSpeed(2.0);
+  const int result = RunQuarlex([&](Operator& op) {
+    EnableAll(op);
+    TypeGrid(op, grid);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      const QStringList before = records(folder_.path());
+      const std::size_t movesBefore = motion_sim::callCount("ISC_MoveAbsolute");
+      RecordScanLed();
+      op.click(PANEL_SCAN_START);
+      // At this clock speed the axis's next move is then at least 0.4 s of real time away.
+      ASSERT_TRUE(op.waitFor([&] { return motion_sim::callCount("ISC_MoveAbsolute") >= movesBefore + c.fromMove; }));
+      motion_sim::neverComplete(kSerials[c.axis], true);
+      ASSERT_TRUE(WaitForScanEnd(op));
+      motion_sim::neverComplete(kSerials[c.axis], false);
+      EXPECT_EQ(lastScanLine(op), c.line);
+      QStringList added = records(folder_.path());
+      for (const QString& name : before) added.removeAll(name);
+      ASSERT_EQ(added.size(), 1);
+      const Parsed p = parse(readAll(folder_.filePath(added[0])));
+      ASSERT_EQ(p.rows.size(), 8u);
+      expectRasterRows(p, grid);
+      for (std::size_t i = 0; i < p.rows.size(); i++) {
+        std::vector<std::string> flags = {"0", "0", "0"};
+        flags[static_cast<std::size_t>(c.axis)] = std::to_string(c.flagged[i]);
+        EXPECT_EQ((std::vector<std::string>{p.rows[i][13], p.rows[i][14], p.rows[i][15]}), flags) << "row " << i + 1;
+      }
+      EXPECT_EQ(p.tail, std::vector<std::string>{"# " + c.line});
+    }
+  });
+  EXPECT_EQ(result, 0);
+}
+
 TEST_F(ScanRecordTest, ARecordThatCannotBeCreatedKeepsTheScanFromStarting) {
   // Root writes into folders without write permission, so then a folder of the kernel's
   // stands in for a read-only one.
