@@ -178,20 +178,39 @@ TEST_F(ScanRecordTest, ARecordHoldsTheGridEveryPointAndTheOutcome) {
   EXPECT_EQ(result, 0);
 }
 
+// The printed lines that contain every one of `parts`.
+std::vector<std::string> linesWith(Operator& op, const std::vector<std::string>& parts) {
+  std::vector<std::string> found;
+  for (const std::string& line : op.lines()) {
+    bool all = true;
+    for (const std::string& part : parts) all = all && line.find(part) != std::string::npos;
+    if (all) found.push_back(line);
+  }
+  return found;
+}
+
+bool containsAny(const std::string& text, const std::vector<std::string>& parts) {
+  for (const std::string& part : parts) {
+    if (text.find(part) != std::string::npos) return true;
+  }
+  return false;
+}
+
 TEST_F(ScanRecordTest, ARecordThatCannotBeCreatedKeepsTheScanFromStarting) {
   // Root writes into folders without write permission, so then a folder of the kernel's
-  // stands in for a read-only one.
+  // stands in for a read-only one: refused for its permissions, or, where /sys is mounted
+  // read-only, for that.
   QTemporaryDir readOnly;
   QFile::setPermissions(readOnly.path(), QFile::ReadOwner | QFile::ExeOwner);
   struct Case {
     const char* what;
     std::string folder;
-    std::string reason;  // part of the pop-up
+    std::vector<std::string> reasons;  // one of them is part of the pop-up and the line
   };
   const Case cases[] = {
       {"a read-only folder", geteuid() == 0 ? "/sys/kernel" : readOnly.path().toStdString(),
-       "Permission denied"},
-      {"a folder that cannot be made", "/proc/quarlex-none/records", "cannot make the folder"},
+       {"Permission denied", "Read-only file system"}},
+      {"a folder that cannot be made", "/proc/quarlex-none/records", {"cannot make the folder"}},
   };
   const int result = RunQuarlex([&](Operator& op) {
     EnableAll(op);
@@ -206,9 +225,13 @@ TEST_F(ScanRecordTest, ARecordThatCannotBeCreatedKeepsTheScanFromStarting) {
       ASSERT_TRUE(op.waitFor([&] { return !(popup = op.popupText()).empty(); }));
       EXPECT_NE(popup.find("Scan record: "), std::string::npos) << popup;
       EXPECT_NE(popup.find(c.folder + "/scan-"), std::string::npos) << popup;
-      EXPECT_NE(popup.find(c.reason), std::string::npos) << popup;
+      EXPECT_TRUE(containsAny(popup, c.reasons)) << popup;
       op.dismissPopup();
       PressStop(op);
+      // Told in Messages and on standard output too, once, as every refused start is.
+      const std::vector<std::string> refused = linesWith(op, {"Scan refused, nothing moved: ", c.folder + "/scan-"});
+      ASSERT_EQ(refused.size(), 1u);
+      EXPECT_TRUE(containsAny(refused[0], c.reasons)) << refused[0];
       EXPECT_TRUE(AbsoluteMoves().empty());
       EXPECT_TRUE(runtime_testing::writes(p1_h, PANEL_SCANLED).empty());
     }
