@@ -10,6 +10,7 @@
 #include "gui_runtime.h"
 #include "lts.h"
 #include "panel_ids.h"
+#include "record_io.h"
 #include "run_state.h"
 
 namespace {
@@ -67,27 +68,13 @@ std::string folderSetting() {
   return GetSetting(kRecordFolderKey, value, sizeof value) > 0 ? std::string(value) : std::string();
 }
 
-}  // namespace
-
-std::string RecordFolder(void) {
-  const std::string chosen = folderSetting();
-  if (!chosen.empty()) return chosen;
-  char data[4096];
-  GetDataFolder(data, sizeof data);
-  return std::string(data) + "/scans";
-}
-
-bool RecordCreateAt(const std::string& path, std::string* reason) {
+// Starts the record in `file`, just made at `path`: its first header lines written and
+// flushed. On failure the file is closed and removed again.
+bool startRecord(std::FILE* file, const std::string& path, std::string* reason) {
   closeRecord();
   record = Record{};
+  record.file = file;
   record.path = path;
-  std::error_code ignored;
-  const bool existed = std::filesystem::exists(path, ignored);
-  record.file = std::fopen(path.c_str(), "w");
-  if (!record.file) {
-    *reason = errorText(errno);
-    return false;
-  }
   char iso[64];
   GetLocalTimestamp(iso, sizeof iso, nullptr, 0);
   std::string head = "# Quarlex scan record\n# started " + std::string(iso) + "\n";
@@ -100,8 +87,28 @@ bool RecordCreateAt(const std::string& path, std::string* reason) {
     return true;
   }
   closeRecord();
-  if (!existed) std::filesystem::remove(path, ignored);
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);
   return false;
+}
+
+}  // namespace
+
+std::string RecordFolder(void) {
+  const std::string chosen = folderSetting();
+  if (!chosen.empty()) return chosen;
+  char data[4096];
+  GetDataFolder(data, sizeof data);
+  return std::string(data) + "/scans";
+}
+
+bool RecordCreateAt(const std::string& path, std::string* reason) {
+  std::FILE* file = record_io::CreateNew(path);
+  if (!file) {
+    *reason = errorText(errno);
+    return false;
+  }
+  return startRecord(file, path, reason);
 }
 
 bool RecordCreate(std::string* path, std::string* reason) {
@@ -110,14 +117,18 @@ bool RecordCreate(std::string* path, std::string* reason) {
   std::filesystem::create_directories(folder, made);
   char stamp[32];
   GetLocalTimestamp(nullptr, 0, stamp, sizeof stamp);
-  // A scan started within the same second as an earlier one gets a numbered name.
+  // A name already taken, by a scan started within the same second or by anything else at
+  // it, a symlink included, gets the next number.
   *path = folder + "/scan-" + stamp + ".csv";
-  for (int n = 2; std::filesystem::exists(*path); n++) {
+  std::FILE* file = nullptr;
+  for (int n = 2; !(file = record_io::CreateNew(*path)) && errno == EEXIST; n++) {
     *path = folder + "/scan-" + stamp + "-" + std::to_string(n) + ".csv";
   }
-  if (RecordCreateAt(*path, reason)) return true;
-  if (made) *reason = "cannot make the folder " + folder + ": " + made.message();
-  return false;
+  if (!file) {
+    *reason = made ? "cannot make the folder " + folder + ": " + made.message() : errorText(errno);
+    return false;
+  }
+  return startRecord(file, *path, reason);
 }
 
 void ChooseRecordFolder(void) {

@@ -15,12 +15,12 @@ inline constexpr char kRecordFolderKey[] = "record/folder";
 std::string RecordFolder(void);
 
 // Main thread, before a scan is scheduled: creates the new scan's record in the record
-// folder (made if missing) under a name with the start time, and writes and flushes its
-// first header lines. False, with the path tried and the reason, when that fails; the scan
-// must then not start.
+// folder (made if missing) under a name with the start time, numbered when anything is at
+// that name already, and writes and flushes its first header lines. False, with the path
+// tried and the reason, when that fails; the scan must then not start.
 bool RecordCreate(std::string* path, std::string* reason);
-// Creates the record at exactly `path`, RecordCreate's work once it has chosen a name that
-// no file has.
+// Creates the record at exactly `path`, RecordCreate's work once it has chosen a name. What
+// is already at `path` is never opened: refused as "File exists".
 bool RecordCreateAt(const std::string& path, std::string* reason);
 
 // The folder button's row: a folder chooser; the choice is remembered in the settings.

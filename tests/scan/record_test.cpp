@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -202,6 +204,9 @@ TEST_F(ScanRecordTest, ARecordThatCannotBeCreatedKeepsTheScanFromStarting) {
   // read-only, for that.
   QTemporaryDir readOnly;
   QFile::setPermissions(readOnly.path(), QFile::ReadOwner | QFile::ExeOwner);
+  QTemporaryDir scratch;
+  const std::string loop = scratch.filePath("loop").toStdString();
+  ASSERT_EQ(symlink(loop.c_str(), loop.c_str()), 0);
   struct Case {
     const char* what;
     std::string folder;
@@ -211,6 +216,9 @@ TEST_F(ScanRecordTest, ARecordThatCannotBeCreatedKeepsTheScanFromStarting) {
       {"a read-only folder", geteuid() == 0 ? "/sys/kernel" : readOnly.path().toStdString(),
        {"Permission denied", "Read-only file system"}},
       {"a folder that cannot be made", "/proc/quarlex-none/records", {"cannot make the folder"}},
+      {"a folder name of 300 characters", scratch.filePath(QString(300, 'a')).toStdString(),
+       {"cannot make the folder", "File name too long"}},
+      {"a folder that is a symlink loop", loop, {"Too many levels of symbolic links"}},
   };
   const int result = RunQuarlex([&](Operator& op) {
     EnableAll(op);
@@ -239,11 +247,83 @@ TEST_F(ScanRecordTest, ARecordThatCannotBeCreatedKeepsTheScanFromStarting) {
   EXPECT_EQ(result, 0);
 }
 
-TEST_F(ScanRecordTest, AFullDeviceIsRefusedWithItsReason) {
+// The record names a scan started in the next two minutes may get, first without a number.
+std::vector<QString> comingNames(const QString& folder) {
+  std::vector<QString> names;
+  const QDateTime now = QDateTime::currentDateTime();
+  for (int s = -2; s <= 120; s++) {
+    names.push_back(folder + "/scan-" + now.addSecs(s).toString("yyyyMMdd-HHmmss") + ".csv");
+  }
+  return names;
+}
+
+TEST_F(ScanRecordTest, ANameThatIsTakenIsNeverOpenedAndTheRecordGetsTheNextNumber) {
+  QTemporaryDir outside;  // where a planted link points
+  const QString victim = outside.filePath("victim.csv");
+  {
+    QFile file(victim);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("kept\n");
+  }
+  struct Case {
+    const char* what;
+    QString (*target)(const QString& name, const QString& outside);  // of the link at the name
+  };
+  const Case cases[] = {
+      {"a symlink loop", [](const QString& name, const QString&) { return name; }},
+      {"a dangling symlink",
+       [](const QString& name, const QString& out) { return out + "/" + QFileInfo(name).fileName(); }},
+      {"a symlink to a file", [](const QString&, const QString& out) { return out + "/victim.csv"; }},
+  };
+  const int result = RunQuarlex([&](Operator& op) {
+    EnableAll(op);
+    TypeGrid(op, Grid{{2, 1, 1}, {1, 0, 0}});
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      QTemporaryDir folder;
+      for (const QString& name : comingNames(folder.path())) {
+        ASSERT_TRUE(QFile::link(c.target(name, outside.path()), name));
+      }
+      SetSetting(kRecordFolderKey, folder.path().toUtf8().constData());
+      RunScan(op);
+      // The label names the record: the next number after the planted name, a file of its own.
+      const QString path = QString::fromStdString(LabelText(op, kRecordLabel));
+      EXPECT_TRUE(QRegularExpression("^" + QRegularExpression::escape(folder.path()) +
+                                     "/scan-\\d{8}-\\d{6}-2\\.csv$").match(path).hasMatch()) << path.toStdString();
+      EXPECT_FALSE(QFileInfo(path).isSymLink());
+      EXPECT_EQ(parse(readAll(path)).rows.size(), 2u);
+      const QString planted = QString(path).replace("-2.csv", ".csv");
+      EXPECT_EQ(QFileInfo(planted).symLinkTarget(), QFileInfo(c.target(planted, outside.path())).absoluteFilePath());
+      EXPECT_EQ(QDir(outside.path()).entryList(QDir::Files | QDir::System), QStringList{"victim.csv"});
+      EXPECT_EQ(readAll(victim), "kept\n");
+    }
+  });
+  EXPECT_EQ(result, 0);
+}
+
+TEST_F(ScanRecordTest, AnExistingFileIsNeverOpenedAsARecord) {
   std::string reason;
   EXPECT_FALSE(RecordCreateAt("/dev/full", &reason));
-  EXPECT_EQ(reason, "No space left on device");
-  EXPECT_TRUE(QFile::exists("/dev/full"));
+  EXPECT_EQ(reason, "File exists");
+  EXPECT_TRUE(QFileInfo("/dev/full").exists());
+}
+
+TEST_F(ScanRecordTest, AHeaderThatCannotBeWrittenIsRefusedWithItsReasonAndLeavesNoFile) {
+  // Files of this process may not grow past a few bytes: the header's write fails as on a
+  // full disk (EFBIG).
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit before{};
+  getrlimit(RLIMIT_FSIZE, &before);
+  rlimit small = before;
+  small.rlim_cur = 16;
+  const std::string path = folder_.filePath("scan-header.csv").toStdString();
+  std::string reason;
+  setrlimit(RLIMIT_FSIZE, &small);
+  const bool created = RecordCreateAt(path, &reason);
+  setrlimit(RLIMIT_FSIZE, &before);
+  EXPECT_FALSE(created);
+  EXPECT_EQ(reason, "File too large");
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path)));
 }
 
 TEST_F(ScanRecordTest, AWriteThatFailsMidScanEndsTheScanAfterThatPointAndKeepsTheRows) {
