@@ -22,6 +22,7 @@ struct Record {
   std::string path;
   long goodSize = 0;  // bytes up to the end of the last line known to be on disk
   bool failed = false;
+  std::string loss;  // what became of the file once it no longer sits at `path`
 };
 Record record;
 
@@ -43,7 +44,7 @@ std::string hexWord(unsigned int word) {
 
 // Writes `text` (whole lines) and flushes it to the operating system. On failure the file
 // is cut back to its last full line and the reason is returned; empty on success.
-std::string writeLines(const std::string& text) {
+std::string putLines(const std::string& text) {
   errno = 0;
   const bool ok = std::fputs(text.c_str(), record.file) >= 0 && std::fflush(record.file) == 0;
   if (ok) {
@@ -51,10 +52,28 @@ std::string writeLines(const std::string& text) {
     return {};
   }
   const std::string reason = errorText(errno != 0 ? errno : EIO);
-  std::error_code ignored;
-  std::filesystem::resize_file(record.path, static_cast<std::uintmax_t>(record.goodSize), ignored);
+  record_io::CutBack(record.file, record.goodSize);
   std::clearerr(record.file);
   std::fseek(record.file, record.goodSize, SEEK_SET);
+  return reason;
+}
+
+// Tells once, with a line and on the record label, that the file no longer sits at its
+// path: the rows go on into the open file, wherever that is.
+void noticeLoss() {
+  if (!record.loss.empty()) return;
+  const std::string where = record_io::WhereNow(record.file, record.path);
+  if (where == record.path) return;
+  record.loss = "the record " + record.path +
+                (where.empty() ? " was removed during the scan; its rows are lost"
+                               : " was moved during the scan; its rows are now in " + where);
+  printf("Scan record: %s\n", record.loss.c_str());
+  SetPanelText(p1_h, kRecordLabel, record.loss.c_str());
+}
+
+std::string writeLines(const std::string& text) {
+  const std::string reason = putLines(text);
+  noticeLoss();
   return reason;
 }
 
@@ -86,9 +105,10 @@ bool startRecord(std::FILE* file, const std::string& path, std::string* reason) 
     SetPanelText(p1_h, kRecordLabel, path.c_str());
     return true;
   }
+  const bool stillThere = record_io::WhereNow(file, path) == path;
   closeRecord();
   std::error_code ignored;
-  std::filesystem::remove(path, ignored);
+  if (stillThere) std::filesystem::remove(path, ignored);
   return false;
 }
 
@@ -130,6 +150,8 @@ bool RecordCreate(std::string* path, std::string* reason) {
   }
   return startRecord(file, *path, reason);
 }
+
+std::string RecordLoss(void) { return record.loss; }
 
 void ChooseRecordFolder(void) {
   char chosen[4096];

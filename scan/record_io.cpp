@@ -44,11 +44,36 @@ std::FILE* CreateNew(const std::string& path) {
   return streamOf(fd, "wb");
 }
 
+bool CutBack(std::FILE* file, long size) { return _chsize_s(_fileno(file), size) == 0; }
+
+// A file opened by _open shares no delete access: it can be neither removed nor renamed
+// while it is open.
+std::string WhereNow(std::FILE*, const std::string& path) { return path; }
+
 #else
 
 std::FILE* CreateNew(const std::string& path) {
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   return streamOf(fd, "w");
+}
+
+bool CutBack(std::FILE* file, long size) { return ftruncate(fileno(file), static_cast<off_t>(size)) == 0; }
+
+std::string WhereNow(std::FILE* file, const std::string& path) {
+  struct stat open {};
+  if (fstat(fileno(file), &open) != 0) return path;  // nothing known: not told as lost
+  if (open.st_nlink == 0) return {};
+  struct stat named {};
+  if (lstat(path.c_str(), &named) == 0 && named.st_dev == open.st_dev && named.st_ino == open.st_ino) {
+    return path;
+  }
+  // Linux names an open file's current path here; without it the file is somewhere unknown,
+  // and not told as lost.
+  char where[4096];
+  const std::string link = "/proc/self/fd/" + std::to_string(fileno(file));
+  const ssize_t length = readlink(link.c_str(), where, sizeof where);
+  if (length <= 0 || static_cast<std::size_t>(length) >= sizeof where) return path;
+  return std::string(where, static_cast<std::size_t>(length));
 }
 
 #endif

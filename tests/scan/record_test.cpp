@@ -71,6 +71,15 @@ QStringList records(const QString& folder) {
   return QDir(folder).entryList({"scan-*.csv"}, QDir::Files, QDir::Name);
 }
 
+// The rows of a record that may be in the middle of being written.
+int rowsIn(const std::string& text) {
+  int rows = 0;
+  for (const std::string& line : split(text, '\n')) {
+    if (!line.empty() && line[0] >= '1' && line[0] <= '9') rows++;
+  }
+  return rows;
+}
+
 // A record split into its parts; every line of it must be a full line.
 struct Parsed {
   std::vector<std::string> head;              // '#' lines before the column header
@@ -365,6 +374,102 @@ TEST_F(ScanRecordTest, AWriteThatFailsMidScanEndsTheScanAfterThatPointAndKeepsTh
   EXPECT_EQ(result, 0);
 }
 
+// What is done to a record while its scan runs, in a folder `folder` of `parent`.
+struct RecordDeed {
+  const char* what;
+  void (*deed)(const QString& record, const QString& folder, const QString& parent);
+  // Where the record's rows are afterwards; empty when nowhere.
+  QString (*rowsNow)(const QString& record, const QString& folder);
+  bool writeFails;  // the deed makes the next write fail
+};
+
+QString nowhere(const QString&, const QString&) { return {}; }
+
+QString inMovedFolder(const QString& record, const QString& folder) {
+  return folder + "-moved/" + QFileInfo(record).fileName();
+}
+
+// Moves the folder away, leaves a link to an unrelated file at the record's name, and lets
+// files grow no more than 10 bytes past the record's size: the next write is torn.
+void moveFolderPlantLinkFillDisk(const QString& record, const QString& folder, const QString& parent) {
+  QDir().rename(folder, folder + "-moved");
+  QDir().mkpath(folder);
+  QFile::link(parent + "/victim.csv", record);
+  rlimit small{};
+  getrlimit(RLIMIT_FSIZE, &small);
+  small.rlim_cur = static_cast<rlim_t>(QFileInfo(inMovedFolder(record, folder)).size() + 10);
+  setrlimit(RLIMIT_FSIZE, &small);
+}
+
+const RecordDeed kRecordDeeds[] = {
+    {"its file removed", [](const QString& record, const QString&, const QString&) { QFile::remove(record); },
+     nowhere, false},
+    {"its folder removed",
+     [](const QString&, const QString& folder, const QString&) { QDir(folder).removeRecursively(); }, nowhere,
+     false},
+    {"its file renamed",
+     [](const QString& record, const QString&, const QString&) { QFile::rename(record, record + ".moved"); },
+     [](const QString& record, const QString&) { return record + ".moved"; }, false},
+    {"its folder renamed, a link at its name and the disk full", moveFolderPlantLinkFillDisk, inMovedFolder,
+     true},
+};
+
+TEST_F(ScanRecordTest, ARecordRemovedOrMovedMidScanIsToldAndNoOtherFileIsTouched) {
+  const Grid grid{{8, 1, 1}, {1, 0, 0}};
+  QTemporaryDir parent;
+  const QString victim = parent.filePath("victim.csv");
+  {
+    QFile file(victim);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(14000, 'v'));
+  }
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit before{};
+  getrlimit(RLIMIT_FSIZE, &before);
+  const int result = RunQuarlex([&](Operator& op) {
+    EnableAll(op);
+    TypeGrid(op, grid);
+    for (const RecordDeed& c : kRecordDeeds) {
+      SCOPED_TRACE(c.what);
+      const QString folder = parent.filePath(QString::fromUtf8(c.what).replace(' ', '_'));
+      SetSetting(kRecordFolderKey, folder.toUtf8().constData());
+      // Real time while the scan runs: its points take seconds, the deed a moment.
+      platform_clock::setSpeed(1.0);
+      RecordScanLed();
+      op.click(PANEL_SCAN_START);
+      QString record;
+      ASSERT_TRUE(op.waitFor([&] {
+        const QStringList names = records(folder);
+        if (!names.isEmpty()) record = folder + "/" + names[0];
+        return !record.isEmpty() && rowsIn(readAll(record)) >= 1;
+      }));
+      c.deed(record, folder, parent.path());
+      platform_clock::setSpeed(200.0);
+      ASSERT_TRUE(WaitForScanEnd(op));
+      setrlimit(RLIMIT_FSIZE, &before);
+
+      const QString now = c.rowsNow(record, folder);
+      const std::string told = now.isEmpty()
+                                   ? "was removed during the scan; its rows are lost"
+                                   : "was moved during the scan; its rows are now in " + now.toStdString();
+      EXPECT_EQ(RecordLoss(), "the record " + record.toStdString() + " " + told);
+      EXPECT_EQ(linesWith(op, {"Scan record: " + RecordLoss()}).size(), 1u);
+      EXPECT_NE(LabelText(op, kRecordLabel).find(told), std::string::npos) << LabelText(op, kRecordLabel);
+      EXPECT_TRUE(readAll(victim) == std::string(14000, 'v')) << "the unrelated file was changed";
+      if (now.isEmpty()) continue;
+      const Parsed p = parse(readAll(now));
+      expectRasterRows(p, grid);
+      const std::vector<std::string> failed = linesWith(op, {"Scan record: writing point ", record.toStdString()});
+      EXPECT_EQ(failed.size(), c.writeFails ? 1u : 0u);
+      EXPECT_EQ(p.rows.size() < 8u, c.writeFails);
+      // Written on to the end: the closing line follows the last row, unless writes fail.
+      EXPECT_EQ(p.tail.size(), c.writeFails ? 0u : 1u);
+    }
+  });
+  setrlimit(RLIMIT_FSIZE, &before);
+  EXPECT_EQ(result, 0);
+}
+
 TEST_F(ScanRecordTest, TheFolderChosenOnThePanelIsRemembered) {
   QTemporaryDir chosen;
   const int result = RunQuarlex([&](Operator& op) {
@@ -424,11 +529,7 @@ TEST(ScanRecordKillTest, AKillDuringAScanLeavesEveryCompletedPointAsAFullRow) {
     QThread::msleep(50);
     const QStringList names = records(dir.path());
     if (names.isEmpty()) continue;
-    const std::string text = readAll(dir.filePath(names[0]));
-    rowsSeen = 0;
-    for (const std::string& line : split(text, '\n')) {
-      if (!line.empty() && line[0] >= '1' && line[0] <= '9') rowsSeen++;
-    }
+    rowsSeen = rowsIn(readAll(dir.filePath(names[0])));
   }
   ASSERT_GE(rowsSeen, 4) << child.readAllStandardOutput().toStdString();
   ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
