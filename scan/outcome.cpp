@@ -5,6 +5,7 @@
 #include "gui_runtime.h"
 #include "lts.h"
 #include "panel_ids.h"
+#include "record_file.h"
 
 namespace {
 
@@ -88,7 +89,9 @@ std::string OutcomeLine(const ScanOutcome& o) {
 }
 
 void OutcomeEnd(const ScanRun&, const ScanOutcome& outcome) {
-  const std::string line = OutcomeLine(outcome);
+  // A record that did not stay where it was made is part of how the scan ended.
+  std::string line = OutcomeLine(outcome);
+  if (const std::string loss = RecordLoss(); !loss.empty()) line += "; " + loss;
   printf("%s\n", line.c_str());
   SetPanelText(p1_h, kOutcomeLabel, line.c_str());
 }

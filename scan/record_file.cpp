@@ -10,6 +10,7 @@
 #include "gui_runtime.h"
 #include "lts.h"
 #include "panel_ids.h"
+#include "record_io.h"
 #include "run_state.h"
 
 namespace {
@@ -21,6 +22,7 @@ struct Record {
   std::string path;
   long goodSize = 0;  // bytes up to the end of the last line known to be on disk
   bool failed = false;
+  std::string loss;  // what became of the file once it no longer sits at `path`
 };
 Record record;
 
@@ -42,7 +44,7 @@ std::string hexWord(unsigned int word) {
 
 // Writes `text` (whole lines) and flushes it to the operating system. On failure the file
 // is cut back to its last full line and the reason is returned; empty on success.
-std::string writeLines(const std::string& text) {
+std::string putLines(const std::string& text) {
   errno = 0;
   const bool ok = std::fputs(text.c_str(), record.file) >= 0 && std::fflush(record.file) == 0;
   if (ok) {
@@ -50,10 +52,28 @@ std::string writeLines(const std::string& text) {
     return {};
   }
   const std::string reason = errorText(errno != 0 ? errno : EIO);
-  std::error_code ignored;
-  std::filesystem::resize_file(record.path, static_cast<std::uintmax_t>(record.goodSize), ignored);
+  record_io::CutBack(record.file, record.goodSize);
   std::clearerr(record.file);
   std::fseek(record.file, record.goodSize, SEEK_SET);
+  return reason;
+}
+
+// Tells once, with a line and on the record label, that the file no longer sits at its
+// path: the rows go on into the open file, wherever that is.
+void noticeLoss() {
+  if (!record.loss.empty()) return;
+  const std::string where = record_io::WhereNow(record.file, record.path);
+  if (where == record.path) return;
+  record.loss = "the record " + record.path +
+                (where.empty() ? " was removed during the scan; its rows are lost"
+                               : " was moved during the scan; its rows are now in " + where);
+  printf("Scan record: %s\n", record.loss.c_str());
+  SetPanelText(p1_h, kRecordLabel, record.loss.c_str());
+}
+
+std::string writeLines(const std::string& text) {
+  const std::string reason = putLines(text);
+  noticeLoss();
   return reason;
 }
 
@@ -67,27 +87,13 @@ std::string folderSetting() {
   return GetSetting(kRecordFolderKey, value, sizeof value) > 0 ? std::string(value) : std::string();
 }
 
-}  // namespace
-
-std::string RecordFolder(void) {
-  const std::string chosen = folderSetting();
-  if (!chosen.empty()) return chosen;
-  char data[4096];
-  GetDataFolder(data, sizeof data);
-  return std::string(data) + "/scans";
-}
-
-bool RecordCreateAt(const std::string& path, std::string* reason) {
+// Starts the record in `file`, just made at `path`: its first header lines written and
+// flushed. On failure the file is closed and removed again.
+bool startRecord(std::FILE* file, const std::string& path, std::string* reason) {
   closeRecord();
   record = Record{};
+  record.file = file;
   record.path = path;
-  std::error_code ignored;
-  const bool existed = std::filesystem::exists(path, ignored);
-  record.file = std::fopen(path.c_str(), "w");
-  if (!record.file) {
-    *reason = errorText(errno);
-    return false;
-  }
   char iso[64];
   GetLocalTimestamp(iso, sizeof iso, nullptr, 0);
   std::string head = "# Quarlex scan record\n# started " + std::string(iso) + "\n";
@@ -99,9 +105,30 @@ bool RecordCreateAt(const std::string& path, std::string* reason) {
     SetPanelText(p1_h, kRecordLabel, path.c_str());
     return true;
   }
+  const bool stillThere = record_io::WhereNow(file, path) == path;
   closeRecord();
-  if (!existed) std::filesystem::remove(path, ignored);
+  std::error_code ignored;
+  if (stillThere) std::filesystem::remove(path, ignored);
   return false;
+}
+
+}  // namespace
+
+std::string RecordFolder(void) {
+  const std::string chosen = folderSetting();
+  if (!chosen.empty()) return chosen;
+  char data[4096];
+  GetDataFolder(data, sizeof data);
+  return std::string(data) + "/scans";
+}
+
+bool RecordCreateAt(const std::string& path, std::string* reason) {
+  std::FILE* file = record_io::CreateNew(path);
+  if (!file) {
+    *reason = errorText(errno);
+    return false;
+  }
+  return startRecord(file, path, reason);
 }
 
 bool RecordCreate(std::string* path, std::string* reason) {
@@ -110,15 +137,21 @@ bool RecordCreate(std::string* path, std::string* reason) {
   std::filesystem::create_directories(folder, made);
   char stamp[32];
   GetLocalTimestamp(nullptr, 0, stamp, sizeof stamp);
-  // A scan started within the same second as an earlier one gets a numbered name.
+  // A name already taken, by a scan started within the same second or by anything else at
+  // it, a symlink included, gets the next number.
   *path = folder + "/scan-" + stamp + ".csv";
-  for (int n = 2; std::filesystem::exists(*path); n++) {
+  std::FILE* file = nullptr;
+  for (int n = 2; !(file = record_io::CreateNew(*path)) && errno == EEXIST; n++) {
     *path = folder + "/scan-" + stamp + "-" + std::to_string(n) + ".csv";
   }
-  if (RecordCreateAt(*path, reason)) return true;
-  if (made) *reason = "cannot make the folder " + folder + ": " + made.message();
-  return false;
+  if (!file) {
+    *reason = made ? "cannot make the folder " + folder + ": " + made.message() : errorText(errno);
+    return false;
+  }
+  return startRecord(file, *path, reason);
 }
+
+std::string RecordLoss(void) { return record.loss; }
 
 void ChooseRecordFolder(void) {
   char chosen[4096];

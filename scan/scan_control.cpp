@@ -48,6 +48,7 @@ void ScanStartRow(void) {
   std::string path;
   std::string reason;
   if (!RecordCreate(&path, &reason)) {
+    printf("Scan refused, nothing moved: the record %s cannot be created (%s)\n", path.c_str(), reason.c_str());
     const std::string message =
         "The scan record cannot be created, so the scan does not start.\n\n" + path + "\n" + reason;
     MessagePopup("Scan record", message.c_str());

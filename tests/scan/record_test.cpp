@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -67,6 +69,15 @@ std::string readAll(const QString& path) {
 // The records in `folder`, by name.
 QStringList records(const QString& folder) {
   return QDir(folder).entryList({"scan-*.csv"}, QDir::Files, QDir::Name);
+}
+
+// The rows of a record that may be in the middle of being written.
+int rowsIn(const std::string& text) {
+  int rows = 0;
+  for (const std::string& line : split(text, '\n')) {
+    if (!line.empty() && line[0] >= '1' && line[0] <= '9') rows++;
+  }
+  return rows;
 }
 
 // A record split into its parts; every line of it must be a full line.
@@ -236,20 +247,45 @@ TEST_F(ScanRecordTest, AFirstTimeOutInALaterPlaneIsToldWithItsIndicesAndFlagsEve
   EXPECT_EQ(result, 0);
 }
 
+// The printed lines that contain every one of `parts`.
+std::vector<std::string> linesWith(Operator& op, const std::vector<std::string>& parts) {
+  std::vector<std::string> found;
+  for (const std::string& line : op.lines()) {
+    bool all = true;
+    for (const std::string& part : parts) all = all && line.find(part) != std::string::npos;
+    if (all) found.push_back(line);
+  }
+  return found;
+}
+
+bool containsAny(const std::string& text, const std::vector<std::string>& parts) {
+  for (const std::string& part : parts) {
+    if (text.find(part) != std::string::npos) return true;
+  }
+  return false;
+}
+
 TEST_F(ScanRecordTest, ARecordThatCannotBeCreatedKeepsTheScanFromStarting) {
   // Root writes into folders without write permission, so then a folder of the kernel's
-  // stands in for a read-only one.
+  // stands in for a read-only one: refused for its permissions, or, where /sys is mounted
+  // read-only, for that.
   QTemporaryDir readOnly;
   QFile::setPermissions(readOnly.path(), QFile::ReadOwner | QFile::ExeOwner);
+  QTemporaryDir scratch;
+  const std::string loop = scratch.filePath("loop").toStdString();
+  ASSERT_EQ(symlink(loop.c_str(), loop.c_str()), 0);
   struct Case {
     const char* what;
     std::string folder;
-    std::string reason;  // part of the pop-up
+    std::vector<std::string> reasons;  // one of them is part of the pop-up and the line
   };
   const Case cases[] = {
       {"a read-only folder", geteuid() == 0 ? "/sys/kernel" : readOnly.path().toStdString(),
-       "Permission denied"},
-      {"a folder that cannot be made", "/proc/quarlex-none/records", "cannot make the folder"},
+       {"Permission denied", "Read-only file system"}},
+      {"a folder that cannot be made", "/proc/quarlex-none/records", {"cannot make the folder"}},
+      {"a folder name of 300 characters", scratch.filePath(QString(300, 'a')).toStdString(),
+       {"cannot make the folder", "File name too long"}},
+      {"a folder that is a symlink loop", loop, {"Too many levels of symbolic links"}},
   };
   const int result = RunQuarlex([&](Operator& op) {
     EnableAll(op);
@@ -264,9 +300,13 @@ TEST_F(ScanRecordTest, ARecordThatCannotBeCreatedKeepsTheScanFromStarting) {
       ASSERT_TRUE(op.waitFor([&] { return !(popup = op.popupText()).empty(); }));
       EXPECT_NE(popup.find("Scan record: "), std::string::npos) << popup;
       EXPECT_NE(popup.find(c.folder + "/scan-"), std::string::npos) << popup;
-      EXPECT_NE(popup.find(c.reason), std::string::npos) << popup;
+      EXPECT_TRUE(containsAny(popup, c.reasons)) << popup;
       op.dismissPopup();
       PressStop(op);
+      // Told in Messages and on standard output too, once, as every refused start is.
+      const std::vector<std::string> refused = linesWith(op, {"Scan refused, nothing moved: ", c.folder + "/scan-"});
+      ASSERT_EQ(refused.size(), 1u);
+      EXPECT_TRUE(containsAny(refused[0], c.reasons)) << refused[0];
       EXPECT_TRUE(AbsoluteMoves().empty());
       EXPECT_TRUE(runtime_testing::writes(p1_h, PANEL_SCANLED).empty());
     }
@@ -274,11 +314,83 @@ TEST_F(ScanRecordTest, ARecordThatCannotBeCreatedKeepsTheScanFromStarting) {
   EXPECT_EQ(result, 0);
 }
 
-TEST_F(ScanRecordTest, AFullDeviceIsRefusedWithItsReason) {
+// The record names a scan started in the next two minutes may get, first without a number.
+std::vector<QString> comingNames(const QString& folder) {
+  std::vector<QString> names;
+  const QDateTime now = QDateTime::currentDateTime();
+  for (int s = -2; s <= 120; s++) {
+    names.push_back(folder + "/scan-" + now.addSecs(s).toString("yyyyMMdd-HHmmss") + ".csv");
+  }
+  return names;
+}
+
+TEST_F(ScanRecordTest, ANameThatIsTakenIsNeverOpenedAndTheRecordGetsTheNextNumber) {
+  QTemporaryDir outside;  // where a planted link points
+  const QString victim = outside.filePath("victim.csv");
+  {
+    QFile file(victim);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("kept\n");
+  }
+  struct Case {
+    const char* what;
+    QString (*target)(const QString& name, const QString& outside);  // of the link at the name
+  };
+  const Case cases[] = {
+      {"a symlink loop", [](const QString& name, const QString&) { return name; }},
+      {"a dangling symlink",
+       [](const QString& name, const QString& out) { return out + "/" + QFileInfo(name).fileName(); }},
+      {"a symlink to a file", [](const QString&, const QString& out) { return out + "/victim.csv"; }},
+  };
+  const int result = RunQuarlex([&](Operator& op) {
+    EnableAll(op);
+    TypeGrid(op, Grid{{2, 1, 1}, {1, 0, 0}});
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      QTemporaryDir folder;
+      for (const QString& name : comingNames(folder.path())) {
+        ASSERT_TRUE(QFile::link(c.target(name, outside.path()), name));
+      }
+      SetSetting(kRecordFolderKey, folder.path().toUtf8().constData());
+      RunScan(op);
+      // The label names the record: the next number after the planted name, a file of its own.
+      const QString path = QString::fromStdString(LabelText(op, kRecordLabel));
+      EXPECT_TRUE(QRegularExpression("^" + QRegularExpression::escape(folder.path()) +
+                                     "/scan-\\d{8}-\\d{6}-2\\.csv$").match(path).hasMatch()) << path.toStdString();
+      EXPECT_FALSE(QFileInfo(path).isSymLink());
+      EXPECT_EQ(parse(readAll(path)).rows.size(), 2u);
+      const QString planted = QString(path).replace("-2.csv", ".csv");
+      EXPECT_EQ(QFileInfo(planted).symLinkTarget(), QFileInfo(c.target(planted, outside.path())).absoluteFilePath());
+      EXPECT_EQ(QDir(outside.path()).entryList(QDir::Files | QDir::System), QStringList{"victim.csv"});
+      EXPECT_EQ(readAll(victim), "kept\n");
+    }
+  });
+  EXPECT_EQ(result, 0);
+}
+
+TEST_F(ScanRecordTest, AnExistingFileIsNeverOpenedAsARecord) {
   std::string reason;
   EXPECT_FALSE(RecordCreateAt("/dev/full", &reason));
-  EXPECT_EQ(reason, "No space left on device");
-  EXPECT_TRUE(QFile::exists("/dev/full"));
+  EXPECT_EQ(reason, "File exists");
+  EXPECT_TRUE(QFileInfo("/dev/full").exists());
+}
+
+TEST_F(ScanRecordTest, AHeaderThatCannotBeWrittenIsRefusedWithItsReasonAndLeavesNoFile) {
+  // Files of this process may not grow past a few bytes: the header's write fails as on a
+  // full disk (EFBIG).
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit before{};
+  getrlimit(RLIMIT_FSIZE, &before);
+  rlimit small = before;
+  small.rlim_cur = 16;
+  const std::string path = folder_.filePath("scan-header.csv").toStdString();
+  std::string reason;
+  setrlimit(RLIMIT_FSIZE, &small);
+  const bool created = RecordCreateAt(path, &reason);
+  setrlimit(RLIMIT_FSIZE, &before);
+  EXPECT_FALSE(created);
+  EXPECT_EQ(reason, "File too large");
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path)));
 }
 
 TEST_F(ScanRecordTest, AWriteThatFailsMidScanEndsTheScanAfterThatPointAndKeepsTheRows) {
@@ -315,6 +427,105 @@ TEST_F(ScanRecordTest, AWriteThatFailsMidScanEndsTheScanAfterThatPointAndKeepsTh
     EXPECT_NE(failure.find("the scan ends after this point"), std::string::npos) << failure;
     EXPECT_EQ(lastScanLine(op), "Scan ended: its record could not be written: " +
                                     std::to_string(kept + 1) + " of 10 points done, 0 points timed out");
+  });
+  setrlimit(RLIMIT_FSIZE, &before);
+  EXPECT_EQ(result, 0);
+}
+
+// What is done to a record while its scan runs, in a folder `folder` of `parent`.
+struct RecordDeed {
+  const char* what;
+  void (*deed)(const QString& record, const QString& folder, const QString& parent);
+  // Where the record's rows are afterwards; empty when nowhere.
+  QString (*rowsNow)(const QString& record, const QString& folder);
+  bool writeFails;  // the deed makes the next write fail
+};
+
+QString nowhere(const QString&, const QString&) { return {}; }
+
+QString inMovedFolder(const QString& record, const QString& folder) {
+  return folder + "-moved/" + QFileInfo(record).fileName();
+}
+
+// Moves the folder away, leaves a link to an unrelated file at the record's name, and lets
+// files grow no more than 10 bytes past the record's size: the next write is torn.
+void moveFolderPlantLinkFillDisk(const QString& record, const QString& folder, const QString& parent) {
+  QDir().rename(folder, folder + "-moved");
+  QDir().mkpath(folder);
+  QFile::link(parent + "/victim.csv", record);
+  rlimit small{};
+  getrlimit(RLIMIT_FSIZE, &small);
+  small.rlim_cur = static_cast<rlim_t>(QFileInfo(inMovedFolder(record, folder)).size() + 10);
+  setrlimit(RLIMIT_FSIZE, &small);
+}
+
+const RecordDeed kRecordDeeds[] = {
+    {"its file removed", [](const QString& record, const QString&, const QString&) { QFile::remove(record); },
+     nowhere, false},
+    {"its folder removed",
+     [](const QString&, const QString& folder, const QString&) { QDir(folder).removeRecursively(); }, nowhere,
+     false},
+    {"its file renamed",
+     [](const QString& record, const QString&, const QString&) { QFile::rename(record, record + ".moved"); },
+     [](const QString& record, const QString&) { return record + ".moved"; }, false},
+    {"its folder renamed, a link at its name and the disk full", moveFolderPlantLinkFillDisk, inMovedFolder,
+     true},
+};
+
+TEST_F(ScanRecordTest, ARecordRemovedOrMovedMidScanIsToldAndNoOtherFileIsTouched) {
+  const Grid grid{{8, 1, 1}, {1, 0, 0}};
+  QTemporaryDir parent;
+  const QString victim = parent.filePath("victim.csv");
+  {
+    QFile file(victim);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(14000, 'v'));
+  }
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit before{};
+  getrlimit(RLIMIT_FSIZE, &before);
+  const int result = RunQuarlex([&](Operator& op) {
+    EnableAll(op);
+    TypeGrid(op, grid);
+    for (const RecordDeed& c : kRecordDeeds) {
+      SCOPED_TRACE(c.what);
+      const QString folder = parent.filePath(QString::fromUtf8(c.what).replace(' ', '_'));
+      SetSetting(kRecordFolderKey, folder.toUtf8().constData());
+      // Real time while the scan runs: its points take seconds, the deed a moment.
+      platform_clock::setSpeed(1.0);
+      RecordScanLed();
+      op.click(PANEL_SCAN_START);
+      QString record;
+      ASSERT_TRUE(op.waitFor([&] {
+        const QStringList names = records(folder);
+        if (!names.isEmpty()) record = folder + "/" + names[0];
+        return !record.isEmpty() && rowsIn(readAll(record)) >= 1;
+      }));
+      c.deed(record, folder, parent.path());
+      platform_clock::setSpeed(200.0);
+      ASSERT_TRUE(WaitForScanEnd(op));
+      setrlimit(RLIMIT_FSIZE, &before);
+
+      const QString now = c.rowsNow(record, folder);
+      const std::string told = now.isEmpty()
+                                   ? "was removed during the scan; its rows are lost"
+                                   : "was moved during the scan; its rows are now in " + now.toStdString();
+      EXPECT_EQ(RecordLoss(), "the record " + record.toStdString() + " " + told);
+      EXPECT_EQ(linesWith(op, {"Scan record: " + RecordLoss()}).size(), 1u);
+      // The outcome line tells it too.
+      const std::string outcome = lastScanLine(op);
+      EXPECT_EQ(outcome.substr(outcome.size() - std::min(outcome.size(), RecordLoss().size() + 2)), "; " + RecordLoss());
+      EXPECT_NE(LabelText(op, kRecordLabel).find(told), std::string::npos) << LabelText(op, kRecordLabel);
+      EXPECT_TRUE(readAll(victim) == std::string(14000, 'v')) << "the unrelated file was changed";
+      if (now.isEmpty()) continue;
+      const Parsed p = parse(readAll(now));
+      expectRasterRows(p, grid);
+      const std::vector<std::string> failed = linesWith(op, {"Scan record: writing point ", record.toStdString()});
+      EXPECT_EQ(failed.size(), c.writeFails ? 1u : 0u);
+      EXPECT_EQ(p.rows.size() < 8u, c.writeFails);
+      // Written on to the end: the closing line follows the last row, unless writes fail.
+      EXPECT_EQ(p.tail.size(), c.writeFails ? 0u : 1u);
+    }
   });
   setrlimit(RLIMIT_FSIZE, &before);
   EXPECT_EQ(result, 0);
@@ -379,11 +590,7 @@ TEST(ScanRecordKillTest, AKillDuringAScanLeavesEveryCompletedPointAsAFullRow) {
     QThread::msleep(50);
     const QStringList names = records(dir.path());
     if (names.isEmpty()) continue;
-    const std::string text = readAll(dir.filePath(names[0]));
-    rowsSeen = 0;
-    for (const std::string& line : split(text, '\n')) {
-      if (!line.empty() && line[0] >= '1' && line[0] <= '9') rowsSeen++;
-    }
+    rowsSeen = rowsIn(readAll(dir.filePath(names[0])));
   }
   ASSERT_GE(rowsSeen, 4) << child.readAllStandardOutput().toStdString();
   ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
