@@ -46,7 +46,8 @@ bool scanMove(const ScanGrid& grid, int axis, int index, ScanPoint& point) {
   point.target[axis] = GridPosition(grid, axis, index);
   SetCtrlVal(p1_h, kIndexControl[axis], index);
   const bool goOn = waitedMove(axis, point.target[axis]);
-  point.timedOut[axis] = LTS_LastWaitTimedOut();
+  point.refused[axis] = LTS_LastMoveRefused();
+  point.timedOut[axis] = point.refused[axis] != 0 ? 0 : LTS_LastWaitTimedOut();
   return goOn;
 }
 
@@ -81,7 +82,7 @@ bool readStages(const ScanRun& run, ScanPoint& point) {
     point.error[k] = point.position[k] - point.target[k];
     point.offTarget[k] = std::fabs(point.error[k]) <= run.tolerance ? 0 : 1;
     const bool unsettled = point.offTarget[k] != 0 || (point.status[k] & kMoving) != 0;
-    stale = stale || (unsettled && point.timedOut[k] == 0);
+    stale = stale || (unsettled && point.timedOut[k] == 0 && point.refused[k] == 0);
   }
   return stale;
 }

@@ -51,6 +51,9 @@ std::string indicatorText(const ScanOutcome& o) {
   if (o.offTarget.points > 0) {
     text += (text.empty() ? "" : ", ") + pointsText(o.offTarget.points, "off target");
   }
+  if (o.refused.points > 0) {
+    text += (text.empty() ? "" : ", ") + pointsText(o.refused.points, "with a refused move");
+  }
   return text;
 }
 
@@ -58,17 +61,19 @@ std::string indicatorText(const ScanOutcome& o) {
 
 void OutcomeBegin(const ScanRun& run) {
   const FaultedPoints none{0, {0, 0, 0}, -1};
-  tally = ScanOutcome{SCAN_GO_ON, 0, run.planned, none, none};
+  tally = ScanOutcome{SCAN_GO_ON, 0, run.planned, none, none, none};
   SetPanelText(p1_h, kTimeoutsLabel, "");
   SetPanelText(p1_h, kOutcomeLabel, "Scan running");
 }
 
 void OutcomePoint(const ScanRun&, const ScanPoint& point) {
-  tally.done = point.number;
-  const std::int64_t faulted = tally.timedOut.points + tally.offTarget.points;
+  const auto faulted = [] { return tally.timedOut.points + tally.offTarget.points + tally.refused.points; };
+  const std::int64_t before = faulted();
   countFault(tally.timedOut, point, point.timedOut);
   countFault(tally.offTarget, point, point.offTarget);
-  if (tally.timedOut.points + tally.offTarget.points == faulted) return;
+  countFault(tally.refused, point, point.refused);
+  tally.done = point.number - tally.refused.points;
+  if (faulted() == before) return;
   SetPanelText(p1_h, kTimeoutsLabel, indicatorText(tally).c_str());
 }
 
@@ -84,6 +89,9 @@ std::string OutcomeLine(const ScanOutcome& o) {
                      pointsText(o.timedOut.points, "timed out") + firstText(o.timedOut);
   if (o.offTarget.points > 0) {
     line += ", " + pointsText(o.offTarget.points, "off target") + firstText(o.offTarget);
+  }
+  if (o.refused.points > 0) {
+    line += ", " + pointsText(o.refused.points, "with a refused move") + firstText(o.refused);
   }
   return line;
 }

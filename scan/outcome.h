@@ -16,10 +16,11 @@ struct FaultedPoints {
 
 struct ScanOutcome {
   ScanRequest ended;           // SCAN_GO_ON: the scan ran to its last point
-  std::int64_t done;           // points visited
+  std::int64_t done;           // points visited whose moves were all carried out
   std::int64_t planned;        // points in the grid
   FaultedPoints timedOut;      // points where any axis's wait ended on the watchdog
   FaultedPoints offTarget;     // points where any axis was read back off its target
+  FaultedPoints refused;       // points visited where a move was refused: not done
 };
 
 // Consumer hooks: a new scan clears the tally and the panel's time-out indicator; each point

@@ -176,7 +176,7 @@ void RecordBegin(const ScanRun& run) {
   head +=
       "point,ix,iy,iz,x_target_mm,y_target_mm,z_target_mm,x_mm,y_mm,z_mm,x_status,y_status,"
       "z_status,x_timed_out,y_timed_out,z_timed_out,x_error_mm,y_error_mm,z_error_mm,"
-      "off_target,seconds\n";
+      "off_target,refused,seconds\n";
   const std::string failure = writeLines(head);
   if (!failure.empty()) {
     record.failed = true;
@@ -196,6 +196,7 @@ void RecordPoint(const ScanRun&, const ScanPoint& p) {
   for (int k = 0; k < 3; k++) row += "," + std::to_string(p.timedOut[k]);
   for (int k = 0; k < 3; k++) row += "," + fixed(p.error[k], 6);
   row += std::string(",") + (p.offTarget[0] || p.offTarget[1] || p.offTarget[2] ? "1" : "0");
+  row += std::string(",") + (p.refused[0] || p.refused[1] || p.refused[2] ? "1" : "0");
   row += "," + fixed(p.seconds, 3) + "\n";
   const std::string failure = writeLines(row);
   if (failure.empty()) return;

@@ -13,6 +13,8 @@ struct ScanPoint {
   double position[3];       // mm, read back after the moves
   unsigned int status[3];   // status words, read back after the moves
   int timedOut[3];          // 1: the wait that brought the axis here ended on the watchdog
+  int refused[3];           // 1: the move that was to bring the axis here was refused, nothing
+                            // was sent, so the point was not reached
   double error[3];          // mm, read-back position minus target
   int offTarget[3];         // 1: the read-back position lies farther from the target than the
                             // run's tolerance (or is not a number)

@@ -58,3 +58,5 @@ void LTS_ClearAbort(void);
 void LTS_Home(int i, int wait);
 void LTS_MoveAbsolute(int i, double position, int wait);
 void LTS_MoveRelative(int i, double distance, int wait);
+// 1 when the last move asked for was refused before anything was sent to the stage.
+int LTS_LastMoveRefused(void);

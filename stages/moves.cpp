@@ -1,5 +1,6 @@
 // Homing and moves of one stage, in millimetres at this interface and device units at the
 // library.
+#include <atomic>
 #include <cstdio>
 
 #include "isc_motion.h"
@@ -37,6 +38,10 @@ void LTS_Home(int i, int wait) {
   if (wait != 0) LTS_waitHome(i, wait);
 }
 
+static std::atomic<int> lastMoveRefused{0};
+
+int LTS_LastMoveRefused(void) { return lastMoveRefused.load(); }
+
 // The moves differ only in the library calls that give the target and start the motion.
 // A move that waits first discards what the stage's queue holds: the panel's moves never
 // read their completion messages, and an old one left there would end this wait before the
@@ -44,7 +49,9 @@ void LTS_Home(int i, int wait) {
 static void move(int i, const char* what, double mm, int wait, short (*give)(char const*, int),
                  short (*start)(char const*)) {
   int deviceUnits = 0;
-  if (!toDeviceUnits(i, what, mm, &deviceUnits)) return;
+  const bool refused = !toDeviceUnits(i, what, mm, &deviceUnits);
+  lastMoveRefused.store(refused ? 1 : 0);
+  if (refused) return;
   if (wait != 0) ISC_ClearMessageQueue(serialNumbers[i]);
   give(serialNumbers[i], deviceUnits);
   start(serialNumbers[i]);

@@ -223,4 +223,35 @@ TEST_F(ArrivalTest, AStageStalledShortOfItsTargetGivesOffTargetPointsToldAndReco
   EXPECT_EQ(result, 0);
 }
 
+TEST_F(ArrivalTest, APointWhoseMoveWasRefusedIsNotDoneAndIsToldAndRecorded) {
+  // Soft limits wide enough that the second x position passes them, yet lies beyond what the
+  // stage's device units can express: that move is refused and nothing is sent.
+  SetSetting("limits/Xmin", "-1e6");
+  SetSetting("limits/Xmax", "1e6");
+  const int result = RunQuarlex([&](Operator& op) {
+    EnableAll(op);
+    TypeGrid(op, Grid{{2, 1, 1}, {1, 0, 0}, {10.0, 20.0, 5.0}, {1.0, 0.0, 0.0}});
+    SetCtrlVal(p1_h, PANEL_DX, 6000.0);  // past what the spin box takes
+    motion_sim::clearCallLog();
+    RunScan(op);
+    const std::vector<Row> rows = onlyRecordsRows(folder_.path());
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].at("refused"), "0");
+    EXPECT_EQ(rows[1].at("refused"), "1");
+    EXPECT_EQ(rows[1].at("off_target"), "1");
+    EXPECT_EQ(rows[1].at("x_timed_out"), "0");
+    EXPECT_NEAR(number(rows[1], "x_mm"), 10.0, 1e-6);
+    EXPECT_NEAR(number(rows[1], "x_error_mm"), -6000.0, 1e-6);
+    EXPECT_EQ(AbsoluteMoves(), (std::vector<Move>{{'Z', 5.0}, {'Y', 20.0}, {'X', 10.0}}));
+    EXPECT_EQ(lastScanLine(op),
+              "Scan finished: 1 of 2 points done, 0 points timed out, "
+              "1 point off target (first at ix 1, iy 0, iz 0, axis X), "
+              "1 point with a refused move (first at ix 1, iy 0, iz 0, axis X)");
+    EXPECT_TRUE(op.waitFor([&] {
+      return LabelText(op, kTimeoutsLabel) == "1 point off target, 1 point with a refused move";
+    }, 10.0));
+  });
+  EXPECT_EQ(result, 0);
+}
+
 }  // namespace

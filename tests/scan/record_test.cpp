@@ -101,7 +101,7 @@ Parsed parse(const std::string& text) {
     } else {
       EXPECT_TRUE(p.tail.empty()) << "row after the closing line: " << line;
       p.rows.push_back(split(line, ','));
-      EXPECT_EQ(p.rows.back().size(), 21u) << line;
+      EXPECT_EQ(p.rows.back().size(), 22u) << line;
     }
   }
   return p;
@@ -160,7 +160,7 @@ TEST_F(ScanRecordTest, ARecordHoldsTheGridEveryPointAndTheOutcome) {
     EXPECT_EQ(p.columns,
               "point,ix,iy,iz,x_target_mm,y_target_mm,z_target_mm,x_mm,y_mm,z_mm,x_status,y_status,"
               "z_status,x_timed_out,y_timed_out,z_timed_out,x_error_mm,y_error_mm,z_error_mm,off_target,"
-              "seconds");
+              "refused,seconds");
     ASSERT_EQ(p.rows.size(), 6u);
     expectRasterRows(p, grid);
     double seconds = 0.0;
@@ -172,12 +172,13 @@ TEST_F(ScanRecordTest, ARecordHoldsTheGridEveryPointAndTheOutcome) {
         EXPECT_NEAR(std::stod(r[16 + k]), std::stod(r[7 + k]) - std::stod(r[4 + k]), 1e-6);
       }
       EXPECT_EQ(r[19], "0");
+      EXPECT_EQ(r[20], "0");
       for (int k = 0; k < 3; k++) {
         EXPECT_TRUE(QRegularExpression("^0x[0-9A-F]{8}$").match(QString::fromStdString(r[10 + k])).hasMatch()) << r[10 + k];
       }
       EXPECT_NE(std::stoul(r[10], nullptr, 16) & 0x80000000u, 0u);  // enabled
       EXPECT_EQ((std::vector<std::string>{r[13], r[14], r[15]}), (std::vector<std::string>{"0", "1", "0"}));
-      const double s = std::stod(r[20]);
+      const double s = std::stod(r[21]);
       EXPECT_GT(s, seconds);
       seconds = s;
     }
