@@ -103,15 +103,25 @@ void measure(const ScanRun& run, ScanPoint& point) {
 
 bool endRequested() { return ScanPendingRequest() != SCAN_GO_ON; }
 
+// Written by the start row before it schedules the worker, read by the worker once it runs:
+// the scheduling orders the two.
+ScanGrid handedGrid{};
+ScanOptions handedOptions{};
+
 }  // namespace
+
+void ScanHandOver(const ScanGrid& grid, const ScanOptions& options) {
+  handedGrid = grid;
+  handedOptions = options;
+}
 
 int daq(void*) {
   ScanStarted();
   SetCtrlVal(p1_h, PANEL_SCANLED, 1);
   const ScanRun run = [] {
     ScanRun r{};
-    r.grid = ReadScanGrid();
-    r.options = ReadScanOptions();
+    r.grid = handedGrid;
+    r.options = handedOptions;
     readOrigin(r.options, r.origin);
     r.tolerance = OffTargetTolerance();
     r.planned = GridPoints(r.grid);

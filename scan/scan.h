@@ -1,8 +1,10 @@
 // The raster scan: the worker `daq`, run on a pool thread, and its start, stop and end.
 #pragma once
 
+#include "grid.h"
 #include "gui_runtime.h"
 #include "run_state.h"
+#include "scan_options.h"
 
 // The pool that runs the scan, created at start-up.
 extern CmtThreadPoolHandle poolHandle;
@@ -11,7 +13,10 @@ extern int tfID;
 // The worker's function data; nothing reads or writes it.
 extern int rID;
 
-// The scan worker: visits every point of the grid typed on the panel, z outermost, then y,
+// Main thread, before the worker is scheduled: the grid and options the start row read and
+// checked. The worker scans exactly these and reads neither from the panel again.
+void ScanHandOver(const ScanGrid& grid, const ScanOptions& options);
+// The scan worker: visits every point of the grid handed over, z outermost, then y,
 // then x, waiting for each move, and ends early at the first check after a point, a row or
 // a plane that finds an end requested (run_state.h), or at once, without another move, when
 // the scan is aborted. Returns 0.

@@ -17,9 +17,9 @@ int tfID = 0;
 int rID = 0;
 
 // Refuses, with one printed line and the pop-up, a grid whose points leave the soft limits.
-static bool gridWithinLimits(void) {
+static bool gridWithinLimits(const ScanGrid& grid) {
   GridOutside out{};
-  if (!GridLeavesLimits(ReadScanGrid(), &out)) return true;
+  if (!GridLeavesLimits(grid, &out)) return true;
   char where[160];
   std::snprintf(where, sizeof where, "%c index %d at %g mm is outside its soft limits %s",
                 AxisName(out.axis), out.index, out.position, SoftLimitRange(out.axis).c_str());
@@ -44,7 +44,9 @@ void ScanStartRow(void) {
     MessagePopup("Error", "Enable LTS Stages First");
     return;
   }
-  if (!gridWithinLimits()) return;
+  // Read once: the grid checked here is the one the worker scans.
+  const ScanGrid grid = ReadScanGrid();
+  if (!gridWithinLimits(grid)) return;
   std::string path;
   std::string reason;
   if (!RecordCreate(&path, &reason)) {
@@ -64,6 +66,7 @@ void ScanStartRow(void) {
   // worker exists, rather than by the worker, so that an abort arriving between scheduling and
   // the worker's start is kept.
   LTS_ClearAbort();
+  ScanHandOver(grid, ReadScanOptions());
   const int scheduled = CmtScheduleThreadPoolFunctionAdv(poolHandle, daq, &rID, -99, EndOfThread,
                                                          EVENT_TP_THREAD_FUNCTION_END, nullptr, 0,
                                                          &tfID);

@@ -29,6 +29,24 @@ bool raisesEvents(int control) {
          kind == CTRL_KIND_COMMAND_BUTTON;
 }
 
+// The scan block's grid and options: the scan runs with what they held at its start, so they
+// take no edits until it ends.
+bool isScanInput(int control) {
+  static constexpr int kScanInputs[] = {
+      PANEL_NX,  PANEL_NY,  PANEL_NZ,  PANEL_DX,  PANEL_DY,         PANEL_DZ,
+      PANEL_X0,  PANEL_Y0,  PANEL_Z0,  PANEL_CBX, PANEL_CBY,        PANEL_CBZ,
+      PANEL_SERPENTINE, PANEL_RETURN_TO_START};
+  for (const int input : kScanInputs) {
+    if (control == input) return true;
+  }
+  return false;
+}
+
+// Dimmed while a scan runs: the buttons whose events it drops, and the scan block's inputs.
+bool dimmedDuringAScan(int control) {
+  return (raisesEvents(control) && ScanEffectOf(control) == SCAN_EVENT_DROPPED) || isScanInput(control);
+}
+
 }  // namespace
 
 ScanEventEffect ScanEffectOf(int control) {
@@ -49,7 +67,7 @@ void DimDroppedControls(void) {
   const std::lock_guard lock(dimmedMutex);
   dimmedByScan.clear();
   for (const int control : panelControls()) {
-    if (!raisesEvents(control) || ScanEffectOf(control) != SCAN_EVENT_DROPPED) continue;
+    if (!dimmedDuringAScan(control)) continue;
     int dimmed = 0;
     GetCtrlAttribute(p1_h, control, ATTR_DIMMED, &dimmed);
     if (dimmed != 0) continue;  // dimmed before: stays so after the scan

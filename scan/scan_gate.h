@@ -11,8 +11,9 @@ enum ScanEventEffect {
 // The effect an event of `control` has while a scan runs.
 ScanEventEffect ScanEffectOf(int control);
 
-// Dims every command button of the panel whose events a running scan drops, keeping how
-// each was; buttons added to the panel file are covered without a list here.
+// Dims every command button of the panel whose events a running scan drops, and the scan
+// block's grid and option inputs, keeping how each was; buttons added to the panel file are
+// covered without a list here.
 void DimDroppedControls(void);
 // Gives each control dimmed by DimDroppedControls back the state it had before.
 void RestoreDroppedControls(void);

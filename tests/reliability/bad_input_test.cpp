@@ -46,7 +46,10 @@ class BadInputTest : public SimulatedRigTest {
 
 std::size_t refusals(const std::vector<std::string>& lines, std::size_t from) {
   std::size_t n = 0;
-  for (std::size_t i = from; i < lines.size(); i++) n += lines[i].find("refused") != std::string::npos ? 1 : 0;
+  // A scan's outcome line counts its refused moves; it is no refusal of its own.
+  for (std::size_t i = from; i < lines.size(); i++) {
+    n += lines[i].find("refused") != std::string::npos && lines[i].rfind("Scan ", 0) != 0 ? 1 : 0;
+  }
   return n;
 }
 

@@ -257,11 +257,12 @@ TEST_F(ScanAbortTest, WhileAScanRunsEveryButtonItIgnoresLooksDimmedAndComesBackA
     std::vector<std::pair<int, bool>> during;
     EXPECT_TRUE(waitForDimming(op, [](int id) { return !actsDuringAScan(id); }, during));
     for (const auto& [id, dimmed] : during) EXPECT_EQ(dimmed, !actsDuringAScan(id)) << "control " << id;
-    // Other controls (inputs, indicators) are not dimmed.
-    for (const int id : {PANEL_NX, PANEL_TARGET_X, PANEL_CBX, PANEL_POS_X, PANEL_PROGRESS}) {
+    // The scan block's inputs are dimmed too; other inputs and indicators are not.
+    for (const auto& [id, dimmedNow] : {std::pair{PANEL_NX, 1}, std::pair{PANEL_CBX, 1}, std::pair{PANEL_TARGET_X, 0},
+                                        std::pair{PANEL_POS_X, 0}, std::pair{PANEL_PROGRESS, 0}}) {
       int dimmed = -1;
       EXPECT_EQ(GetCtrlAttribute(p1_h, id, ATTR_DIMMED, &dimmed), 0);
-      EXPECT_EQ(dimmed, 0) << "control " << id;
+      EXPECT_EQ(dimmed, dimmedNow) << "control " << id;
     }
     // A click on a dimmed button raises no event at all.
     const std::size_t queued = runtime_testing::queuedEventCount();

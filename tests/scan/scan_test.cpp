@@ -477,4 +477,23 @@ TEST_F(ScanStartRowTest, AnAbortBetweenSchedulingAndTheWorkersStartSendsNoMove) 
   EXPECT_FALSE(ScanRunning());
 }
 
+TEST_F(ScanStartRowTest, TheWorkerScansTheGridCheckedAtStartWithItsInputsDimmed) {
+  ScanStartRow();
+  // Dimmed while the scan runs, so that nothing typed looks as if it applied to it.
+  for (int control : {PANEL_NX, PANEL_DY, PANEL_Z0, PANEL_CBX, PANEL_SERPENTINE, PANEL_RETURN_TO_START}) {
+    int dimmed = 0;
+    GetCtrlAttribute(p1_h, control, ATTR_DIMMED, &dimmed);
+    EXPECT_EQ(dimmed, 1) << "control " << control;
+  }
+  // What the panel shows after the check does not reach the worker.
+  SetCtrlVal(p1_h, PANEL_X0, 40.0);
+  SetCtrlVal(p1_h, PANEL_CBX, 1);
+  SetCtrlVal(p1_h, PANEL_NX, 3);
+  runTheWorker();
+  EXPECT_EQ(AbsoluteMoves(), (std::vector<Move>{{'Z', 26.0}, {'Y', 26.0}, {'X', 26.0}}));
+  int dimmed = 1;
+  GetCtrlAttribute(p1_h, PANEL_NX, ATTR_DIMMED, &dimmed);
+  EXPECT_EQ(dimmed, 0);
+}
+
 }  // namespace
