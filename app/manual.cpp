@@ -6,6 +6,7 @@
 
 #include "dispatch.h"
 #include "gui_runtime.h"
+#include "isc_motion.h"
 #include "lts.h"
 #include "panel_ids.h"
 #include "setting_text.h"
@@ -83,13 +84,22 @@ void loadJogStep() {
          text.c_str(), jogStep);
 }
 
+// A disabled stage ignores its moves. The command still goes out as it always has; the
+// operator is told why nothing will happen.
+void tellIfDisabled(int axis) {
+  if ((LTS_GetStatus(axis) & ISC_STATUS_ENABLED) != 0) return;
+  printf("Axis %c is disabled: enable it to move it\n", AxisName(axis));
+}
+
 }  // namespace
 
 void GoToChecked(int axis, double mm) {
+  tellIfDisabled(axis);
   if (SoftLimitAllows(axis, "go to", mm)) LTS_MoveAbsolute(axis, mm, 0);
 }
 
 void Jog(int axis, int direction) {
+  tellIfDisabled(axis);
   const double distance = direction * jogStep;
   if (SoftLimitAllows(axis, "jog to", LTS_GetPosition(axis) + distance)) {
     LTS_MoveRelative(axis, distance, 0);

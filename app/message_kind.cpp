@@ -39,7 +39,8 @@ int MessageKind(const char* line) {
     if (contains(text, word)) return LOG_FAULT;
   }
   if (failedConnection(text)) return LOG_FAULT;
-  if (timedOut(text) || contains(text, "off target") || contains(text, "not yet implemented")) {
+  if (timedOut(text) || contains(text, "off target") || contains(text, "is disabled") ||
+      contains(text, "not yet implemented")) {
     return LOG_NOTICE;
   }
   return LOG_PLAIN;

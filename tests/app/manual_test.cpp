@@ -121,6 +121,7 @@ TEST_F(ManualTest, GoToTargetsAtJustInsideAndJustOutsideTheLimits) {
       {"far outside", -50.0, true, false},          {"NaN", kNaN, false, false},
   };
   const int result = RunQuarlex([&](Operator& op) {
+    EnableAll(op);  // a disabled stage would add its own line
     for (const Case& c : cases) {
       for (int axis = 0; axis < 3; axis++) {
         SCOPED_TRACE(std::string(c.what) + " on axis " + std::to_string(axis));
@@ -163,6 +164,7 @@ TEST_F(ManualTest, GoToAllRefusesTheAxisOutsideItsLimitsAndMovesTheOtherTwo) {
       {"z above its maximum", {10.0, 20.0, 300.5}, 2},
   };
   const int result = RunQuarlex([&](Operator& op) {
+    EnableAll(op);  // a disabled stage would add its own line
     for (const Case& c : cases) {
       SCOPED_TRACE(c.what);
       for (int axis = 0; axis < 3; axis++) op.type(kTarget[axis], c.mm[axis]);
@@ -207,6 +209,7 @@ TEST_F(ManualTest, JogsAreCheckedFromTheReadBackPosition) {
       {"0.01 mm on from 300 mm", 300.0, PANEL_JOG_STEP_0_01, 4096, PANEL_JOG_X_PLUS, 0, +1, false},
   };
   const int result = RunQuarlex([&](Operator& op) {
+    EnableAll(op);  // a disabled stage would add its own line
     for (const Case& c : cases) {
       SCOPED_TRACE(c.what);
       Press(op, c.stepButton);
@@ -321,6 +324,7 @@ TEST_F(ManualTest, LimitsTypedInTheDialogAreCheckedTakenAndKept) {
       {"infinite maximum", "0", "inf", false},
   };
   const int result = RunQuarlex([&](Operator& op) {
+    EnableAll(op);  // a disabled stage would add its own line
     for (const Case& c : cases) {
       SCOPED_TRACE(c.what);
       const std::size_t before = op.lines().size();

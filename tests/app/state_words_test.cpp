@@ -59,6 +59,7 @@ TEST(MessageKind, MarksTimeoutsAndRefusalsAndFailures) {
       {"Scan finished: 10 of 10 points done, 0 points timed out, 3 points off target (first at ix 0, iy 1, iz 0, axis Y)",
        LOG_NOTICE},
       {"RST Not yet implemented", LOG_NOTICE},
+      {"Axis Y is disabled: enable it to move it", LOG_NOTICE},
       {"Start Homing...", LOG_PLAIN},
       {"Device Disconnected...", LOG_PLAIN},
       {"", LOG_PLAIN},
