@@ -189,18 +189,11 @@ TEST_F(ArrivalTest, EveryPointReadsBackItsTargetWhateverMovedTheStagesBefore) {
 }
 
 TEST_F(ArrivalTest, AStageStalledShortOfItsTargetGivesOffTargetPointsToldAndRecorded) {
-  platform_clock::setSpeed(10.0);
+  platform_clock::setSpeed(4.0);
   const int result = RunQuarlex([&](Operator& op) {
     EnableAll(op);
-    // Three points along x, 40 mm apart from 10: X stalls during the move to the second.
-    TypeGrid(op, Grid{{3, 1, 1}, {1, 0, 0}, {10.0, 20.0, 5.0}, {40.0, 0.0, 0.0}});
-    RecordScanLed();
-    op.click(PANEL_SCAN_START);
-    ASSERT_TRUE(op.waitFor([&] { return op.readInt(PANEL_IX) == 1 && op.readInt(PANEL_MOVELED) == 1; }));
-    ASSERT_TRUE(op.waitFor([] { return motion_sim::stage(kSerials[0]).positionMm > 15.0; }));
-    motion_sim::stall(kSerials[0], true);
-    const double stalledAt = motion_sim::stage(kSerials[0]).positionMm;
-    ASSERT_LT(stalledAt, 49.0);
+    // X stalls on its way to the second point, and its waits time out.
+    const double stalledAt = ScanAndStallXOnItsWayToTheSecondPoint(op);
     ASSERT_TRUE(WaitForScanEnd(op));
     motion_sim::stall(kSerials[0], false);
 

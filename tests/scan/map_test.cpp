@@ -20,6 +20,7 @@
 #include "operator.h"
 #include "panel_actions.h"
 #include "panel_ids.h"
+#include "platform_clock.h"
 #include "rig.h"
 #include "runtime_testing.h"
 #include "scan_map_view.h"
@@ -250,15 +251,11 @@ TEST_F(ScanMapCallsTest, RefuseWhatTheyCannotShow) {
 }
 
 TEST_F(ScanMapTest, APointReportedCompleteShortOfItsTargetIsMarkedOffTarget) {
+  platform_clock::setSpeed(4.0);
   const int result = RunQuarlex([&](Operator& op) {
     EnableAll(op);
-    // X comes to a halt 10 mm into its 40 mm move to the second point and says it has arrived.
-    TypeGrid(op, Grid{{3, 1, 1}, {1, 0, 0}, {10.0, 20.0, 5.0}, {40.0, 0.0, 0.0}});
-    RecordScanLed();
-    op.click(PANEL_SCAN_START);
-    ASSERT_TRUE(op.waitFor([&] { return op.readInt(PANEL_IX) == 1 && op.readInt(PANEL_MOVELED) == 1; }));
-    ASSERT_TRUE(op.waitFor([] { return motion_sim::stage(kSerials[0]).positionMm > 20.0; }));
-    motion_sim::stall(kSerials[0], true);
+    // X comes to a halt on its way to the second point and says it has arrived.
+    ScanAndStallXOnItsWayToTheSecondPoint(op);
     motion_sim::injectMessage(kSerials[0], MOT_GenericMotorMessage, MOT_Moved, 0);
     motion_sim::stall(kSerials[0], false);  // at rest where it halted
     ASSERT_TRUE(WaitForScanEnd(op));

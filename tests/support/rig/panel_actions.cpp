@@ -41,6 +41,18 @@ void EnableAll(Operator& op) {
   }));
 }
 
+double ScanAndStallXOnItsWayToTheSecondPoint(Operator& op) {
+  TypeGrid(op, Grid{{3, 1, 1}, {1, 0, 0}, {10.0, 20.0, 5.0}, {40.0, 0.0, 0.0}});
+  RecordScanLed();
+  op.click(PANEL_SCAN_START);
+  const std::string x = motion_sim::kSerials[0];
+  EXPECT_TRUE(op.waitFor([&] { return op.readInt(PANEL_IX) == 1 && op.readInt(PANEL_MOVELED) == 1; }));
+  motion_sim::stall(x, true);
+  const double halted = motion_sim::stage(x).positionMm;
+  EXPECT_LT(halted, 49.0);
+  return halted;
+}
+
 void RecordScanLed() { runtime_testing::recordWrites(p1_h, PANEL_SCANLED); }
 
 bool WaitForScanEnd(Operator& op, double realSeconds) {

@@ -25,6 +25,11 @@ void RecordScanLed();
 bool WaitForScanEnd(Operator& op, double realSeconds = 60.0);
 // Presses start and waits until the scan has ended again.
 void RunScan(Operator& op);
+// Runs a scan of three x points 40 mm apart from 10 mm and stalls X on its way to the second
+// point: X then stands still, "moving", and ignores commands until released. Returns where X
+// halted, short of the second point; the scan goes on meanwhile. The move takes 1.3 s of clock
+// time, so the clock must run slowly enough for the test to see it under way.
+double ScanAndStallXOnItsWayToTheSecondPoint(Operator& op);
 // Presses stop-scan and waits until the loop has taken it: every event queued before it has
 // then been handled too. Not during a scan, whose end clears the flag this waits for.
 void PressStop(Operator& op);
