@@ -23,9 +23,14 @@ const char kProgram[] = "Quarlex";
 // QSettings objects are not shared between threads; one at a time reaches the file.
 std::mutex settingsMutex;
 
-QSettings settingsFile() {
-  return QSettings(QSettings::IniFormat, QSettings::UserScope, kProgram, kProgram);
+// Where QSettings keeps the program's user settings in INI format, found without making a
+// QSettings: making one already opens the file, which blocks when it is a FIFO.
+QString settingsPath() {
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  return QStringLiteral("%1/%2/%2.ini").arg(folder, QLatin1String(kProgram));
 }
+
+QSettings settingsFile() { return QSettings(settingsPath(), QSettings::IniFormat); }
 
 int copyOut(const QString& text, char* out, int size) {
   const QByteArray bytes = text.toUtf8();
@@ -99,7 +104,7 @@ bool moveAside(const QString& path, const QString& aside) {
 
 int CheckSettingsFile(void) {
   std::lock_guard<std::mutex> lock(settingsMutex);
-  const QString path = settingsFile().fileName();
+  const QString path = settingsPath();
   const QFileInfo info(path);
   if (!info.exists() && !info.isSymLink()) return 0;
   const QString fault = settingsFault(path);

@@ -12,6 +12,7 @@
 #include <string>
 
 #ifndef _WIN32
+#include <signal.h>
 #include <sys/stat.h>
 #endif
 
@@ -36,13 +37,22 @@ Outcome runFrom(const QTemporaryDir& dir, const QProcessEnvironment& env) {
           process.readAllStandardError().toStdString()};
 }
 
-// Each test's program gets a runtime folder of its own (private, as that folder must be), so
-// tests that run at the same time do not share the single-instance lock.
+// Each test's program gets a runtime folder of its own (private, as that folder must be) and
+// a settings folder of its own within it, so tests that run at the same time share neither
+// settings nor the single-instance lock.
 QProcessEnvironment offscreen(const QTemporaryDir& runtimeDir) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("QT_QPA_PLATFORM", "offscreen");
   env.insert("XDG_RUNTIME_DIR", runtimeDir.path());
+  env.insert("XDG_CONFIG_HOME", runtimeDir.filePath("config"));
   return env;
+}
+
+// The settings file the program run with offscreen(runtimeDir) reads, its folder made.
+QString settingsPathIn(const QTemporaryDir& runtimeDir) {
+  const QString folder = runtimeDir.filePath("config/Quarlex");
+  EXPECT_TRUE(QDir().mkpath(folder));
+  return folder + "/Quarlex.ini";
 }
 
 std::string realPanel() {
@@ -142,6 +152,53 @@ TEST(ProcessTest, PanelFileThatIsNoRegularFileIsRefusedAtOnce) {
     EXPECT_EQ(outcome.out.find("Connected"), std::string::npos) << outcome.out;
   }
 }
+
+#ifndef _WIN32
+// A settings file that is a FIFO used to hang start-up in QSettings' open, before the check
+// that sets it aside: the panel never showed and SIGTERM did nothing.
+TEST(ProcessTest, ASettingsFileThatIsAFifoIsSetAsideAndTheProgramRuns) {
+  struct Case {
+    const char* what;
+    bool linked;  // the settings path is a symlink to the FIFO
+  };
+  for (const Case c : {Case{"FIFO", false}, Case{"link to a FIFO", true}}) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    writeFile(dir, realPanel());
+    QFile::copy(QUARLEX_EXE, dir.filePath("quarlex"));
+    const QString settings = settingsPathIn(dir);
+    const QString fifo = c.linked ? dir.filePath("fifo") : settings;
+    ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    if (c.linked) {
+      ASSERT_TRUE(QFile::link(fifo, settings));
+    }
+    QProcess process;
+    process.setProcessEnvironment(offscreen(dir));
+    process.setWorkingDirectory(dir.path());
+    process.start(dir.filePath("quarlex"), {});
+    ASSERT_TRUE(process.waitForStarted(60000));
+    // The panel shows before the stages connect; the last stage's line ends the sequence.
+    std::string out;
+    const std::string connected = "Device 2 (serial 45388034) Connected... \n";
+    for (int i = 0; i < 600 && out.find(connected) == std::string::npos; ++i) {
+      process.waitForReadyRead(100);
+      out += process.readAllStandardOutput().toStdString();
+    }
+    EXPECT_NE(out.find(connected), std::string::npos) << out;
+    ::kill(pid_t(process.processId()), SIGTERM);
+    EXPECT_TRUE(process.waitForFinished(60000));
+    if (process.state() != QProcess::NotRunning) process.kill();
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+    out += process.readAllStandardOutput().toStdString();
+    const std::string setAside = "Settings: " + settings.toStdString() +
+                                 " is not a regular file; starting from defaults (the file is kept as " +
+                                 settings.toStdString() + ".bad)\n";
+    EXPECT_NE(out.find(setAside), std::string::npos) << out;
+    EXPECT_EQ(out.find("Settings: ", out.find(setAside) + 1), std::string::npos) << "one line only\n" << out;
+  }
+}
+#endif
 
 // A program left running in `dir` with `runtimeDir` as its runtime folder, once it holds the
 // single-instance lock; killed at the end of the test.
