@@ -1,19 +1,21 @@
-// One instance of the program per user: a lock file in the runtime folder.
+// One instance of the program per settings file: a lock file beside it. Every instance that
+// would read and write the same settings, bookmarks included, sees it, whatever its runtime
+// folder or the lack of one.
 #include <QDir>
 #include <QLockFile>
-#include <QStandardPaths>
 
 #include <cstdio>
 #include <memory>
 
 #include "gui_runtime.h"
+#include "settings_folder.h"
 
 int LockSingleInstance(const char* name) {
   // Held until the process ends; its destruction at exit removes the file.
   static std::unique_ptr<QLockFile> held;
   if (held) return 1;
-  QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  if (folder.isEmpty()) folder = QDir::tempPath();
+  const QString folder = runtime_impl::settingsFolder();
+  QDir().mkpath(folder);
   const QString path = QDir(folder).filePath(QString::fromLocal8Bit(name) + QStringLiteral(".lock"));
   auto lock = std::make_unique<QLockFile>(path);
   // Never stale by age, however long an instance runs; a lock whose process has died is

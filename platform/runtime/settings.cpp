@@ -15,6 +15,7 @@
 
 #include "gui_runtime.h"
 #include "gui_thread.h"
+#include "settings_folder.h"
 
 namespace {
 
@@ -26,8 +27,7 @@ std::mutex settingsMutex;
 // Where QSettings keeps the program's user settings in INI format, found without making a
 // QSettings: making one already opens the file, which blocks when it is a FIFO.
 QString settingsPath() {
-  const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-  return QStringLiteral("%1/%2/%2.ini").arg(folder, QLatin1String(kProgram));
+  return QStringLiteral("%1/%2.ini").arg(runtime_impl::settingsFolder(), QLatin1String(kProgram));
 }
 
 QSettings settingsFile() { return QSettings(settingsPath(), QSettings::IniFormat); }
@@ -43,6 +43,11 @@ int copyOut(const QString& text, char* out, int size) {
 }
 
 }  // namespace
+
+QString runtime_impl::settingsFolder() {
+  const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  return base + QLatin1Char('/') + QLatin1String(kProgram);
+}
 
 int GetSetting(const char* key, char* value, int size) {
   std::lock_guard<std::mutex> lock(settingsMutex);

@@ -200,6 +200,9 @@ TEST(ProcessTest, ASettingsFileThatIsAFifoIsSetAsideAndTheProgramRuns) {
 }
 #endif
 
+// The single-instance lock of the program run with offscreen(runtimeDir): beside its settings.
+QString lockIn(const QTemporaryDir& runtimeDir) { return runtimeDir.filePath("config/Quarlex/quarlex.lock"); }
+
 // A program left running in `dir` with `runtimeDir` as its runtime folder, once it holds the
 // single-instance lock; killed at the end of the test.
 class RunningInstance {
@@ -214,7 +217,7 @@ class RunningInstance {
     EXPECT_TRUE(process_.waitForStarted(60000));
     pid_ = process_.processId();
     // The lock file names its holder's process id on its first line.
-    const QString lock = runtimeDir.filePath("quarlex.lock");
+    const QString lock = lockIn(runtimeDir);
     for (int i = 0; i < 600 && lockHolder(lock) != pid_; ++i) process_.waitForFinished(100);
     EXPECT_EQ(lockHolder(lock), pid_);
   }
@@ -250,12 +253,35 @@ TEST(ProcessTest, ASecondInstanceIsRefusedWithOneLineNamingTheFirst) {
   EXPECT_EQ(second.out, "");  // no stage was opened
 }
 
+// The lock once sat in the runtime folder: a program started without one, or with another,
+// ran beside the first, and both drove the stages and wrote the same settings.
+TEST(ProcessTest, ASecondInstanceWithAnotherOrNoRuntimeFolderIsRefusedToo) {
+  const QTemporaryDir runtimeDir;
+  const QTemporaryDir firstDir;
+  const RunningInstance first(firstDir, runtimeDir);
+  const QTemporaryDir otherRuntimeDir;
+  for (const bool withRuntimeFolder : {false, true}) {
+    SCOPED_TRACE(withRuntimeFolder ? "another runtime folder" : "no runtime folder");
+    QProcessEnvironment env = offscreen(runtimeDir);
+    env.remove("XDG_RUNTIME_DIR");
+    if (withRuntimeFolder) env.insert("XDG_RUNTIME_DIR", otherRuntimeDir.path());
+    QTemporaryDir secondDir;
+    writeFile(secondDir, realPanel());
+    const Outcome second = runFrom(secondDir, env);
+    EXPECT_EQ(second.exitCode, 3);
+    EXPECT_NE(second.err.find("another instance already runs (process " + std::to_string(first.pid()) + " on "),
+              std::string::npos)
+        << second.err;
+    EXPECT_EQ(second.out, "");  // no stage was opened
+  }
+}
+
 TEST(ProcessTest, ALockLeftByAKilledInstanceDoesNotBlockTheNext) {
   const QTemporaryDir runtimeDir;
   const QTemporaryDir firstDir;
   RunningInstance first(firstDir, runtimeDir);
   first.kill();  // no chance to remove its lock file
-  ASSERT_EQ(RunningInstance::lockHolder(runtimeDir.filePath("quarlex.lock")), first.pid());
+  ASSERT_EQ(RunningInstance::lockHolder(lockIn(runtimeDir)), first.pid());
   const QTemporaryDir nextDir;
   const RunningInstance next(nextDir, runtimeDir);  // takes the lock over
 }

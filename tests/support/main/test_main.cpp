@@ -1,7 +1,8 @@
 // Main of the tests that use the GUI run-time: starts it on the offscreen platform and
 // sends stdout to the standard-I/O window, as the program's start-up does. Each test process
-// has a runtime folder of its own, so the program's single-instance lock, taken by every test
-// that runs its entry, is not shared by tests running side by side.
+// has a settings and a runtime folder of its own, so neither the settings nor the program's
+// single-instance lock beside them, taken by every test that runs its entry, is shared by
+// tests running side by side.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
