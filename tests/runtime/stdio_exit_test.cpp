@@ -16,7 +16,11 @@ namespace {
 TEST(runtimeStdioExit, QuittingWhileLinesAreStillCollectedEndsCleanly) {
   const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
   ASSERT_GE(devNull, 0);
+#if defined(__SANITIZE_THREAD__)
+  constexpr int kRuns = 10;  // each run is slow; the thread checker tells a race without a crash
+#else
   constexpr int kRuns = 100;  // it crashed about one run in twenty
+#endif
   int clean = 0;
   for (int run = 0; run < kRuns; ++run) {
     const pid_t pid = child_process::spawn(QUARLEX_STDIO_EXIT_CHILD, devNull,
