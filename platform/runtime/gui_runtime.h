@@ -85,7 +85,8 @@ int InitCVIRTEEx(HINSTANCE hInstance, void* reserved1, void* reserved2);
 // After InitCVIRTEEx: makes this process the one running instance of program `name` for this
 // user's settings, through a lock file beside the settings file held until the process ends
 // (a lock left by an instance that died is taken over). 1 when this is the one; 0, after one line on stderr
-// naming the instance that holds the lock, when another runs (or the lock cannot be taken).
+// naming the instance that holds the lock and a modal pop-up saying the same, once the operator
+// has closed it, when another runs (or the lock cannot be taken).
 int LockSingleInstance(const char* name);
 
 // ---- Panels and controls ---------------------------------------------------------------------

@@ -28,12 +28,12 @@ int LockSingleInstance(const char* name) {
   qint64 pid = 0;
   QString host;
   QString application;
-  if (lock->error() == QLockFile::LockFailedError && lock->getLockInfo(&pid, &host, &application)) {
-    std::fprintf(stderr, "Quarlex: another instance already runs (process %lld on %s, lock %s); this one ends\n",
-                 static_cast<long long>(pid), qUtf8Printable(host), qUtf8Printable(path));
-  } else {
-    std::fprintf(stderr, "Quarlex: cannot take the instance lock %s (error %d); this one ends\n",
-                 qUtf8Printable(path), int(lock->error()));
-  }
+  const QString why =
+      lock->error() == QLockFile::LockFailedError && lock->getLockInfo(&pid, &host, &application)
+          ? QStringLiteral("another instance already runs (process %1 on %2, lock %3)").arg(pid).arg(host, path)
+          : QStringLiteral("cannot take the instance lock %1 (error %2)").arg(path).arg(int(lock->error()));
+  std::fprintf(stderr, "Quarlex: %s; this one ends\n", qUtf8Printable(why));
+  // Started from an icon, the program has no terminal to show that line on.
+  MessagePopup("Quarlex", qUtf8Printable(QStringLiteral("Quarlex: %1.\n\nThis one ends.").arg(why)));
   return 0;
 }

@@ -238,18 +238,48 @@ class RunningInstance {
   qint64 pid_ = 0;
 };
 
+// A second instance run from `dir`: once its line is on stderr, it waits for the operator to
+// close its pop-up (the in-process instance test closes it); here it is killed meanwhile.
+struct Refusal {
+  bool waitsForOperator;
+  std::string out;
+  std::string err;
+};
+
+Refusal refusedSecond(const QTemporaryDir& dir, const QProcessEnvironment& env) {
+  writeFile(dir, realPanel());
+  const QString exe = dir.filePath("quarlex");
+  QFile::copy(QUARLEX_EXE, exe);
+  QProcess process;
+  process.setProcessEnvironment(env);
+  process.setWorkingDirectory(dir.path());
+  process.start(exe, {});
+  EXPECT_TRUE(process.waitForStarted(60000));
+  std::string err;
+  for (int i = 0; i < 600 && err.find('\n') == std::string::npos && process.state() == QProcess::Running; ++i) {
+    process.waitForReadyRead(100);
+    err += process.readAllStandardError().toStdString();
+  }
+  const bool waits = !process.waitForFinished(2000);
+  process.kill();
+  process.waitForFinished(60000);
+  return {waits, process.readAllStandardOutput().toStdString(), err + process.readAllStandardError().toStdString()};
+}
+
 TEST(ProcessTest, ASecondInstanceIsRefusedWithOneLineNamingTheFirst) {
   const QTemporaryDir runtimeDir;
   const QTemporaryDir firstDir;
   const RunningInstance first(firstDir, runtimeDir);
   QTemporaryDir secondDir;
-  writeFile(secondDir, realPanel());
-  const Outcome second = runFrom(secondDir, offscreen(runtimeDir));
-  EXPECT_EQ(second.exitCode, 3);
+  const Refusal second = refusedSecond(secondDir, offscreen(runtimeDir));
+  EXPECT_TRUE(second.waitsForOperator) << "its pop-up stays until closed";
   EXPECT_NE(second.err.find("another instance already runs (process " + std::to_string(first.pid()) + " on "),
             std::string::npos)
       << second.err;
-  EXPECT_EQ(std::count(second.err.begin(), second.err.end(), '\n'), 1) << second.err;
+  // One line of the program's own; the offscreen platform adds a warning as the pop-up shows.
+  const std::string firstLine = second.err.substr(0, second.err.find('\n'));
+  EXPECT_TRUE(firstLine.starts_with("Quarlex: ") && firstLine.ends_with("; this one ends")) << second.err;
+  EXPECT_EQ(second.err.find("Quarlex: ", 1), std::string::npos) << second.err;
   EXPECT_EQ(second.out, "");  // no stage was opened
 }
 
@@ -266,9 +296,8 @@ TEST(ProcessTest, ASecondInstanceWithAnotherOrNoRuntimeFolderIsRefusedToo) {
     env.remove("XDG_RUNTIME_DIR");
     if (withRuntimeFolder) env.insert("XDG_RUNTIME_DIR", otherRuntimeDir.path());
     QTemporaryDir secondDir;
-    writeFile(secondDir, realPanel());
-    const Outcome second = runFrom(secondDir, env);
-    EXPECT_EQ(second.exitCode, 3);
+    const Refusal second = refusedSecond(secondDir, env);
+    EXPECT_TRUE(second.waitsForOperator);
     EXPECT_NE(second.err.find("another instance already runs (process " + std::to_string(first.pid()) + " on "),
               std::string::npos)
         << second.err;

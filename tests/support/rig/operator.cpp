@@ -154,12 +154,12 @@ int RunQuarlex(const std::function<void(Operator&)>& script) {
   std::thread operatorThread([&script] {
     Operator op;
     try {
-      // Wait for the loop: after start-up the main thread processes GUI events only while
-      // it waits for user events. The panel handle is read there too, on the thread that
+      // Wait for the loop, or a pop-up start-up shows before it: only then does the main
+      // thread process GUI events. The panel handle is read there too, on the thread that
       // wrote it, so this thread sees it only once it is set.
       bool loopRuns = false;
       op.waitFor([&] {
-        op.onGuiThread([&] { loopRuns = p1_h > 0; });
+        op.onGuiThread([&] { loopRuns = p1_h > 0 || QApplication::activeModalWidget(); });
         return loopRuns;
       });
       script(op);
