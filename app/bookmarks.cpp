@@ -101,6 +101,18 @@ int selected(const char* action) {
   return row;
 }
 
+// The next Mark starts from an empty name, so it cannot replace the one just kept unasked.
+void clearName() { SetCtrlString(p1_h, PANEL_BOOKMARK_NAME, ""); }
+
+// Asks before a position of the same name is replaced; says so when it is not.
+bool replaceConfirmed(const Bookmark& old, const Bookmark& b) {
+  const std::string question = "A position named \"" + b.name + "\" is kept already:\n" + positionText(old) +
+                               "\n\nReplace it with\n" + positionText(b) + "?";
+  if (ConfirmPopup("Replace position", question.c_str()) == 1) return true;
+  printf("Position \"%s\" kept as it was\n", b.name.c_str());
+  return false;
+}
+
 }  // namespace
 
 void RestoreBookmarks(void) {
@@ -129,12 +141,14 @@ void BookmarkMark(void) {
   for (int axis = 0; axis < 3; axis++) b.mm[axis] = LTS_GetPosition(axis);
   for (std::size_t row = 0; row < bookmarks.size(); row++) {
     if (bookmarks[row].name != b.name) continue;
+    if (!replaceConfirmed(bookmarks[row], b)) return;
     bookmarks[row] = b;
     DeleteListItem(p1_h, PANEL_BOOKMARK_LIST, static_cast<int>(row));
     InsertListItem(p1_h, PANEL_BOOKMARK_LIST, static_cast<int>(row), rowText(b).c_str());
     SetCtrlIndex(p1_h, PANEL_BOOKMARK_LIST, static_cast<int>(row));
     printf("Position \"%s\" replaced: %s\n", b.name.c_str(), positionText(b).c_str());
     save();
+    clearName();
     return;
   }
   bookmarks.push_back(b);
@@ -142,6 +156,7 @@ void BookmarkMark(void) {
   SetCtrlIndex(p1_h, PANEL_BOOKMARK_LIST, static_cast<int>(bookmarks.size() - 1));
   printf("Position \"%s\" kept: %s\n", b.name.c_str(), positionText(b).c_str());
   save();
+  clearName();
 }
 
 void BookmarkGoTo(void) {

@@ -130,6 +130,9 @@ enum { kMaxOperatorEvents = 256 };
 
 // Modal message box; timer callbacks keep running while it is shown. Main thread only.
 int MessagePopup(const char* title, const char* message);
+// GUI thread: a modal question with Yes and No, No the default. 1 when Yes is chosen, 0 when
+// No is or the box is closed; UIE_NOT_INITIALISED off the GUI thread.
+int ConfirmPopup(const char* title, const char* message);
 
 // Blocks the calling thread for `seconds` of platform-clock time; it processes nothing, except
 // on the GUI thread between showing a panel and the event loop's first GetUserEvent (the

@@ -109,6 +109,24 @@ TEST_F(BookmarksTest, MarkKeepsTheReadBackPositionsAndGoToReturnsThere) {
   EXPECT_EQ(result, 0);
 }
 
+// Presses Mark for a name kept already and answers its question.
+void markAgain(Operator& op, bool replace) {
+  op.click(PANEL_BOOKMARK_MARK);
+  ASSERT_TRUE(op.waitFor([&] { return !op.popupText().empty(); }));
+  EXPECT_EQ(op.popupText().find("Replace position: A position named \"P1\" is kept already:\n"), 0u)
+      << op.popupText();
+  op.answerPopup(replace);
+  PressStop(op);  // Mark has been handled
+}
+
+std::string nameField(Operator& op) {
+  std::string text;
+  op.onGuiThread([&] {
+    text = qobject_cast<QLineEdit*>(runtime_testing::controlWidget(p1_h, PANEL_BOOKMARK_NAME))->text().toStdString();
+  });
+  return text;
+}
+
 TEST_F(BookmarksTest, UnnamedPositionsAreNumberedAndMarkingANameAgainReplacesIt) {
   const int result = RunQuarlex([](Operator& op) {
     EnableAll(op);
@@ -118,7 +136,7 @@ TEST_F(BookmarksTest, UnnamedPositionsAreNumberedAndMarkingANameAgainReplacesIt)
     Press(op, PANEL_BOOKMARK_MARK);
     driveTo(op, 4.0, 5.0, 6.0);
     typeName(op, "P1");
-    Press(op, PANEL_BOOKMARK_MARK);
+    markAgain(op, true);
     EXPECT_EQ(rows(op), (std::vector<std::string>{"P1   X 4.000  Y 5.000  Z 6.000 mm",
                                                   "P2   X 1.000  Y 2.000  Z 3.000 mm"}));
     EXPECT_TRUE(printed(op, "Position \"P1\" replaced: X 4.000  Y 5.000  Z 6.000 mm"));
@@ -211,6 +229,24 @@ void storePositions(int count) {
 
 qsizetype storedPositions() {
   return QSettings(SettingsFilePath(), QSettings::IniFormat).value("bookmarks/positions").toString().split('\n').size();
+}
+
+// Mark once left the name in its field, so a second Mark replaced the position unasked.
+TEST_F(BookmarksTest, MarkEmptiesTheNameFieldAndAsksBeforeReplacingAPosition) {
+  const int result = RunQuarlex([](Operator& op) {
+    EnableAll(op);
+    driveTo(op, 1.0, 2.0, 3.0);
+    typeName(op, "P1");
+    Press(op, PANEL_BOOKMARK_MARK);
+    EXPECT_EQ(nameField(op), "");
+    driveTo(op, 4.0, 5.0, 6.0);
+    typeName(op, "P1");
+    markAgain(op, false);
+    EXPECT_EQ(rows(op), std::vector<std::string>{"P1   X 1.000  Y 2.000  Z 3.000 mm"});
+    EXPECT_TRUE(printed(op, "Position \"P1\" kept as it was"));
+    EXPECT_EQ(nameField(op), "P1") << "a declined Mark keeps the typed name";
+  });
+  EXPECT_EQ(result, 0);
 }
 
 // The list once held the first 100 and called the rest unreadable; a Delete then rewrote the

@@ -136,6 +136,14 @@ void Operator::dismissPopup() {
   });
 }
 
+void Operator::answerPopup(bool yes) {
+  onGuiThread([yes] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      QTest::mouseClick(box->button(yes ? QMessageBox::Yes : QMessageBox::No), Qt::LeftButton);
+    }
+  });
+}
+
 bool Operator::waitForProgramEnd(double realSeconds) {
   return waitFor([] { return !programRunning; }, realSeconds);
 }
