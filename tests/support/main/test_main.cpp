@@ -14,8 +14,9 @@
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  // Settings and scan records of tests go to a folder of their own, never the user's.
-  QTemporaryDir home;
+  // Settings and scan records of tests go to a folder of their own, never the user's. Static,
+  // so that it outlives the single-instance lock the program's entry takes in it.
+  static const QTemporaryDir home;
   if (!home.isValid()) return 2;
   setenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit().constData(), 1);
   setenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit().constData(), 1);
