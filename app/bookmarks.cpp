@@ -13,8 +13,6 @@
 namespace {
 
 constexpr char kBookmarksKey[] = "bookmarks/positions";
-// A short list an operator can scan by eye.
-constexpr std::size_t kMaxBookmarks = 100;
 
 struct Bookmark {
   std::string name;
@@ -23,6 +21,9 @@ struct Bookmark {
 
 // The list's rows, in the order shown.
 std::vector<Bookmark> bookmarks;
+// Stored lines that do not read back as positions: not shown, but written back as they
+// were, so that no save erases them.
+std::vector<std::string> unreadable;
 
 std::vector<std::string> split(const std::string& text, char separator) {
   std::vector<std::string> parts;
@@ -34,14 +35,17 @@ std::vector<std::string> split(const std::string& text, char separator) {
   return parts;
 }
 
-// One line per position: name, x, y and z separated by tabs (names hold no control characters).
+// One line per position: name, x, y and z separated by tabs (names hold no control
+// characters); the unreadable lines follow.
 std::string encode() {
-  std::string text;
+  std::vector<std::string> lines;
   for (const Bookmark& b : bookmarks) {
-    if (!text.empty()) text += '\n';
-    text += b.name;
-    for (double mm : b.mm) text += '\t' + SettingNumber(mm);
+    lines.push_back(b.name);
+    for (double mm : b.mm) lines.back() += '\t' + SettingNumber(mm);
   }
+  lines.insert(lines.end(), unreadable.begin(), unreadable.end());
+  std::string text;
+  for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
   return text;
 }
 
@@ -97,26 +101,38 @@ int selected(const char* action) {
   return row;
 }
 
+// The next Mark starts from an empty name, so it cannot replace the one just kept unasked.
+void clearName() { SetCtrlString(p1_h, PANEL_BOOKMARK_NAME, ""); }
+
+// Asks before a position of the same name is replaced; says so when it is not.
+bool replaceConfirmed(const Bookmark& old, const Bookmark& b) {
+  const std::string question = "A position named \"" + b.name + "\" is kept already:\n" + positionText(old) +
+                               "\n\nReplace it with\n" + positionText(b) + "?";
+  if (ConfirmPopup("Replace position", question.c_str()) == 1) return true;
+  printf("Position \"%s\" kept as it was\n", b.name.c_str());
+  return false;
+}
+
 }  // namespace
 
 void RestoreBookmarks(void) {
   bookmarks.clear();
+  unreadable.clear();
   ClearListCtrl(p1_h, PANEL_BOOKMARK_LIST);
   std::string text;
   if (!ReadSetting(kBookmarksKey, &text) || text.empty()) return;
-  int unusable = 0;
   for (const std::string& line : split(text, '\n')) {
     Bookmark b;
-    if (bookmarks.size() >= kMaxBookmarks || !decode(line, &b)) {
-      unusable++;
+    if (!decode(line, &b)) {
+      unreadable.push_back(line);
       continue;
     }
     bookmarks.push_back(b);
     InsertListItem(p1_h, PANEL_BOOKMARK_LIST, -1, rowText(b).c_str());
   }
-  if (unusable > 0) {
-    printf("Settings: %d kept position%s unreadable and left out\n", unusable,
-           unusable == 1 ? " is" : "s are");
+  if (!unreadable.empty()) {
+    printf("Settings: %zu kept position%s unreadable and left out\n", unreadable.size(),
+           unreadable.size() == 1 ? " is" : "s are");
   }
 }
 
@@ -125,16 +141,14 @@ void BookmarkMark(void) {
   for (int axis = 0; axis < 3; axis++) b.mm[axis] = LTS_GetPosition(axis);
   for (std::size_t row = 0; row < bookmarks.size(); row++) {
     if (bookmarks[row].name != b.name) continue;
+    if (!replaceConfirmed(bookmarks[row], b)) return;
     bookmarks[row] = b;
     DeleteListItem(p1_h, PANEL_BOOKMARK_LIST, static_cast<int>(row));
     InsertListItem(p1_h, PANEL_BOOKMARK_LIST, static_cast<int>(row), rowText(b).c_str());
     SetCtrlIndex(p1_h, PANEL_BOOKMARK_LIST, static_cast<int>(row));
     printf("Position \"%s\" replaced: %s\n", b.name.c_str(), positionText(b).c_str());
     save();
-    return;
-  }
-  if (bookmarks.size() >= kMaxBookmarks) {
-    printf("Mark: the list is full (%zu positions); delete one first\n", kMaxBookmarks);
+    clearName();
     return;
   }
   bookmarks.push_back(b);
@@ -142,6 +156,7 @@ void BookmarkMark(void) {
   SetCtrlIndex(p1_h, PANEL_BOOKMARK_LIST, static_cast<int>(bookmarks.size() - 1));
   printf("Position \"%s\" kept: %s\n", b.name.c_str(), positionText(b).c_str());
   save();
+  clearName();
 }
 
 void BookmarkGoTo(void) {

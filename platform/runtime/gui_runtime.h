@@ -83,9 +83,10 @@ int SetStdioPort(int port);
 int InitCVIRTEEx(HINSTANCE hInstance, void* reserved1, void* reserved2);
 
 // After InitCVIRTEEx: makes this process the one running instance of program `name` for this
-// user, through a lock file in the runtime folder held until the process ends (a lock left by
-// an instance that died is taken over). 1 when this is the one; 0, after one line on stderr
-// naming the instance that holds the lock, when another runs (or the lock cannot be taken).
+// user's settings, through a lock file beside the settings file held until the process ends
+// (a lock left by an instance that died is taken over). 1 when this is the one; 0, after one line on stderr
+// naming the instance that holds the lock and a modal pop-up saying the same, once the operator
+// has closed it, when another runs (or the lock cannot be taken).
 int LockSingleInstance(const char* name);
 
 // ---- Panels and controls ---------------------------------------------------------------------
@@ -129,6 +130,9 @@ enum { kMaxOperatorEvents = 256 };
 
 // Modal message box; timer callbacks keep running while it is shown. Main thread only.
 int MessagePopup(const char* title, const char* message);
+// GUI thread: a modal question with Yes and No, No the default. 1 when Yes is chosen, 0 when
+// No is or the box is closed; UIE_NOT_INITIALISED off the GUI thread.
+int ConfirmPopup(const char* title, const char* message);
 
 // Blocks the calling thread for `seconds` of platform-clock time; it processes nothing, except
 // on the GUI thread between showing a panel and the event loop's first GetUserEvent (the

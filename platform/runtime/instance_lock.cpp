@@ -1,19 +1,21 @@
-// One instance of the program per user: a lock file in the runtime folder.
+// One instance of the program per settings file: a lock file beside it. Every instance that
+// would read and write the same settings, bookmarks included, sees it, whatever its runtime
+// folder or the lack of one.
 #include <QDir>
 #include <QLockFile>
-#include <QStandardPaths>
 
 #include <cstdio>
 #include <memory>
 
 #include "gui_runtime.h"
+#include "settings_folder.h"
 
 int LockSingleInstance(const char* name) {
   // Held until the process ends; its destruction at exit removes the file.
   static std::unique_ptr<QLockFile> held;
   if (held) return 1;
-  QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  if (folder.isEmpty()) folder = QDir::tempPath();
+  const QString folder = runtime_impl::settingsFolder();
+  QDir().mkpath(folder);
   const QString path = QDir(folder).filePath(QString::fromLocal8Bit(name) + QStringLiteral(".lock"));
   auto lock = std::make_unique<QLockFile>(path);
   // Never stale by age, however long an instance runs; a lock whose process has died is
@@ -26,12 +28,12 @@ int LockSingleInstance(const char* name) {
   qint64 pid = 0;
   QString host;
   QString application;
-  if (lock->error() == QLockFile::LockFailedError && lock->getLockInfo(&pid, &host, &application)) {
-    std::fprintf(stderr, "Quarlex: another instance already runs (process %lld on %s, lock %s); this one ends\n",
-                 static_cast<long long>(pid), qUtf8Printable(host), qUtf8Printable(path));
-  } else {
-    std::fprintf(stderr, "Quarlex: cannot take the instance lock %s (error %d); this one ends\n",
-                 qUtf8Printable(path), int(lock->error()));
-  }
+  const QString why =
+      lock->error() == QLockFile::LockFailedError && lock->getLockInfo(&pid, &host, &application)
+          ? QStringLiteral("another instance already runs (process %1 on %2, lock %3)").arg(pid).arg(host, path)
+          : QStringLiteral("cannot take the instance lock %1 (error %2)").arg(path).arg(int(lock->error()));
+  std::fprintf(stderr, "Quarlex: %s; this one ends\n", qUtf8Printable(why));
+  // Started from an icon, the program has no terminal to show that line on.
+  MessagePopup("Quarlex", qUtf8Printable(QStringLiteral("Quarlex: %1.\n\nThis one ends.").arg(why)));
   return 0;
 }

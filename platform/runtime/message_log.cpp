@@ -4,9 +4,9 @@
 #include <QColor>
 #include <QListWidget>
 #include <QPointer>
-#include <QTime>
 
 #include <atomic>
+#include <ctime>
 #include <deque>
 #include <mutex>
 
@@ -18,7 +18,7 @@ namespace runtime_impl::message_log {
 namespace {
 
 struct Line {
-  QString stamp;
+  std::string stamp;
   std::string text;
 };
 
@@ -50,7 +50,8 @@ QColor colourOf(int kind) {
 
 void show(const Log& log, const Line& line) {
   const int kind = log.classify ? log.classify(line.text.c_str()) : LOG_PLAIN;
-  auto* item = new QListWidgetItem(line.stamp + QStringLiteral("  ") + QString::fromLocal8Bit(line.text));
+  auto* item = new QListWidgetItem(QString::fromLatin1(line.stamp) + QStringLiteral("  ") +
+                                   QString::fromLocal8Bit(line.text));
   if (const QColor colour = colourOf(kind); colour.isValid()) {
     item->setForeground(colour);
     QFont font = item->font();
@@ -77,12 +78,28 @@ void flush() {
   }
 }
 
+// The local time of day as HH:mm:ss. Made with the C library, not Qt: the reader thread
+// stamps lines until the process ends, also while exit destroys Qt's calendar and locale
+// data.
+std::string timeOfDay() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  char text[16] = "";
+#ifdef _WIN32
+  const bool known = localtime_s(&local, &now) == 0;
+#else
+  const bool known = localtime_r(&now, &local) != nullptr;
+#endif
+  if (known) std::strftime(text, sizeof text, "%H:%M:%S", &local);
+  return text;
+}
+
 }  // namespace
 
 void appendLines(const std::vector<std::string>& lines) {
   State& s = state();
   if (!s.shown.load() || lines.empty()) return;
-  const QString stamp = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+  const std::string stamp = timeOfDay();
   bool post = false;
   {
     std::lock_guard lock(s.mutex);

@@ -15,6 +15,7 @@
 
 #include "gui_runtime.h"
 #include "gui_thread.h"
+#include "settings_folder.h"
 
 namespace {
 
@@ -23,9 +24,13 @@ const char kProgram[] = "Quarlex";
 // QSettings objects are not shared between threads; one at a time reaches the file.
 std::mutex settingsMutex;
 
-QSettings settingsFile() {
-  return QSettings(QSettings::IniFormat, QSettings::UserScope, kProgram, kProgram);
+// Where QSettings keeps the program's user settings in INI format, found without making a
+// QSettings: making one already opens the file, which blocks when it is a FIFO.
+QString settingsPath() {
+  return QStringLiteral("%1/%2.ini").arg(runtime_impl::settingsFolder(), QLatin1String(kProgram));
 }
+
+QSettings settingsFile() { return QSettings(settingsPath(), QSettings::IniFormat); }
 
 int copyOut(const QString& text, char* out, int size) {
   const QByteArray bytes = text.toUtf8();
@@ -38,6 +43,11 @@ int copyOut(const QString& text, char* out, int size) {
 }
 
 }  // namespace
+
+QString runtime_impl::settingsFolder() {
+  const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  return base + QLatin1Char('/') + QLatin1String(kProgram);
+}
 
 int GetSetting(const char* key, char* value, int size) {
   std::lock_guard<std::mutex> lock(settingsMutex);
@@ -99,7 +109,7 @@ bool moveAside(const QString& path, const QString& aside) {
 
 int CheckSettingsFile(void) {
   std::lock_guard<std::mutex> lock(settingsMutex);
-  const QString path = settingsFile().fileName();
+  const QString path = settingsPath();
   const QFileInfo info(path);
   if (!info.exists() && !info.isSymLink()) return 0;
   const QString fault = settingsFault(path);

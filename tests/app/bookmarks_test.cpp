@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSettings>
 #include <QTest>
 
 #include <cmath>
@@ -108,6 +109,24 @@ TEST_F(BookmarksTest, MarkKeepsTheReadBackPositionsAndGoToReturnsThere) {
   EXPECT_EQ(result, 0);
 }
 
+// Presses Mark for a name kept already and answers its question.
+void markAgain(Operator& op, bool replace) {
+  op.click(PANEL_BOOKMARK_MARK);
+  ASSERT_TRUE(op.waitFor([&] { return !op.popupText().empty(); }));
+  EXPECT_EQ(op.popupText().find("Replace position: A position named \"P1\" is kept already:\n"), 0u)
+      << op.popupText();
+  op.answerPopup(replace);
+  PressStop(op);  // Mark has been handled
+}
+
+std::string nameField(Operator& op) {
+  std::string text;
+  op.onGuiThread([&] {
+    text = qobject_cast<QLineEdit*>(runtime_testing::controlWidget(p1_h, PANEL_BOOKMARK_NAME))->text().toStdString();
+  });
+  return text;
+}
+
 TEST_F(BookmarksTest, UnnamedPositionsAreNumberedAndMarkingANameAgainReplacesIt) {
   const int result = RunQuarlex([](Operator& op) {
     EnableAll(op);
@@ -117,7 +136,7 @@ TEST_F(BookmarksTest, UnnamedPositionsAreNumberedAndMarkingANameAgainReplacesIt)
     Press(op, PANEL_BOOKMARK_MARK);
     driveTo(op, 4.0, 5.0, 6.0);
     typeName(op, "P1");
-    Press(op, PANEL_BOOKMARK_MARK);
+    markAgain(op, true);
     EXPECT_EQ(rows(op), (std::vector<std::string>{"P1   X 4.000  Y 5.000  Z 6.000 mm",
                                                   "P2   X 1.000  Y 2.000  Z 3.000 mm"}));
     EXPECT_TRUE(printed(op, "Position \"P1\" replaced: X 4.000  Y 5.000  Z 6.000 mm"));
@@ -195,6 +214,74 @@ TEST_F(BookmarksTest, PositionsGridAndTargetsAreKeptBetweenRuns) {
               EXPECT_EQ(rows(op), std::vector<std::string>{"b   X 100.000  Y 150.000  Z 42.125 mm"});
             }),
             0);
+}
+
+}  // namespace
+
+namespace {
+
+// Writes `count` positions named B0, B1, ... into the settings file, as the program keeps them.
+void storePositions(int count) {
+  QStringList lines;
+  for (int i = 0; i < count; i++) lines.append(QString("B%1\t%1\t1\t2").arg(i));
+  QSettings(SettingsFilePath(), QSettings::IniFormat).setValue("bookmarks/positions", lines.join('\n'));
+}
+
+qsizetype storedPositions() {
+  return QSettings(SettingsFilePath(), QSettings::IniFormat).value("bookmarks/positions").toString().split('\n').size();
+}
+
+// Mark once left the name in its field, so a second Mark replaced the position unasked.
+TEST_F(BookmarksTest, MarkEmptiesTheNameFieldAndAsksBeforeReplacingAPosition) {
+  const int result = RunQuarlex([](Operator& op) {
+    EnableAll(op);
+    driveTo(op, 1.0, 2.0, 3.0);
+    typeName(op, "P1");
+    Press(op, PANEL_BOOKMARK_MARK);
+    EXPECT_EQ(nameField(op), "");
+    driveTo(op, 4.0, 5.0, 6.0);
+    typeName(op, "P1");
+    markAgain(op, false);
+    EXPECT_EQ(rows(op), std::vector<std::string>{"P1   X 1.000  Y 2.000  Z 3.000 mm"});
+    EXPECT_TRUE(printed(op, "Position \"P1\" kept as it was"));
+    EXPECT_EQ(nameField(op), "P1") << "a declined Mark keeps the typed name";
+  });
+  EXPECT_EQ(result, 0);
+}
+
+// The list once held the first 100 and called the rest unreadable; a Delete then rewrote the
+// file with 99.
+TEST_F(BookmarksTest, EveryStoredPositionIsShownAndADeleteKeepsAllTheOthers) {
+  constexpr int kStored = 5000;
+  storePositions(kStored);
+  const int result = RunQuarlex([](Operator& op) {
+    const std::vector<std::string> shown = rows(op);
+    ASSERT_EQ(shown.size(), std::size_t(kStored));
+    EXPECT_EQ(shown.back(), "B4999   X 4999.000  Y 1.000  Z 2.000 mm");
+    for (const std::string& line : op.lines()) EXPECT_EQ(line.find("unreadable"), std::string::npos) << line;
+    selectRow(op, 0);
+    Press(op, PANEL_BOOKMARK_DELETE);
+    EXPECT_TRUE(printed(op, "Position \"B0\" deleted"));
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(storedPositions(), kStored - 1);
+}
+
+// A line that does not read back stays in the file through the saves that follow.
+TEST_F(BookmarksTest, AnUnreadableStoredLineSurvivesASave) {
+  QSettings(SettingsFilePath(), QSettings::IniFormat).setValue("bookmarks/positions", "a\t1\t2\t3\nbroken\t1");
+  const int result = RunQuarlex([](Operator& op) {
+    EXPECT_TRUE(printed(op, "Settings: 1 kept position is unreadable and left out"));
+    EnableAll(op);
+    Press(op, PANEL_BOOKMARK_MARK);
+  });
+  EXPECT_EQ(result, 0);
+  const QStringList stored =
+      QSettings(SettingsFilePath(), QSettings::IniFormat).value("bookmarks/positions").toString().split('\n');
+  ASSERT_EQ(stored.size(), 3);
+  EXPECT_EQ(stored[0].toStdString(), "a\t1\t2\t3");
+  EXPECT_TRUE(stored[1].startsWith("P1\t")) << stored[1].toStdString();
+  EXPECT_EQ(stored[2].toStdString(), "broken\t1");
 }
 
 }  // namespace

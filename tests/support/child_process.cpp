@@ -50,15 +50,20 @@ pid_t spawn(const std::string& exe, int stdoutFd, const std::vector<std::string>
   std::vector<char*> argv;
   for (std::string& arg : all) argv.push_back(arg.data());
   argv.push_back(nullptr);
-  // A runtime folder of its own: children run side by side, and the program lets only one
-  // instance run per runtime folder.
+  // A runtime folder of its own, and a settings folder of its own within it: children run
+  // side by side, and the program lets only one instance run per settings folder.
   char runtimeDir[] = "/tmp/quarlex-child-XXXXXX";
-  std::string runtimeVar = std::string("XDG_RUNTIME_DIR=") + (mkdtemp(runtimeDir) ? runtimeDir : "");
+  const std::string folder = mkdtemp(runtimeDir) ? runtimeDir : "";
+  std::string runtimeVar = "XDG_RUNTIME_DIR=" + folder;
+  std::string configVar = "XDG_CONFIG_HOME=" + folder + "/config";
   std::vector<char*> env;
   for (char** e = environ; *e; ++e) {
-    if (std::strncmp(*e, "XDG_RUNTIME_DIR=", 16) != 0) env.push_back(*e);
+    if (std::strncmp(*e, "XDG_RUNTIME_DIR=", 16) != 0 && std::strncmp(*e, "XDG_CONFIG_HOME=", 16) != 0) {
+      env.push_back(*e);
+    }
   }
   env.push_back(runtimeVar.data());
+  env.push_back(configVar.data());
   env.push_back(nullptr);
   pid_t pid = -1;
   if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), env.data()) != 0) pid = -1;

@@ -1,7 +1,8 @@
 // Main of the tests that use the GUI run-time: starts it on the offscreen platform and
 // sends stdout to the standard-I/O window, as the program's start-up does. Each test process
-// has a runtime folder of its own, so the program's single-instance lock, taken by every test
-// that runs its entry, is not shared by tests running side by side.
+// has a settings and a runtime folder of its own, so neither the settings nor the program's
+// single-instance lock beside them, taken by every test that runs its entry, is shared by
+// tests running side by side.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -13,8 +14,9 @@
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  // Settings and scan records of tests go to a folder of their own, never the user's.
-  QTemporaryDir home;
+  // Settings and scan records of tests go to a folder of their own, never the user's. Static,
+  // so that it outlives the single-instance lock the program's entry takes in it.
+  static const QTemporaryDir home;
   if (!home.isValid()) return 2;
   setenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit().constData(), 1);
   setenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit().constData(), 1);

@@ -136,6 +136,14 @@ void Operator::dismissPopup() {
   });
 }
 
+void Operator::answerPopup(bool yes) {
+  onGuiThread([yes] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      QTest::mouseClick(box->button(yes ? QMessageBox::Yes : QMessageBox::No), Qt::LeftButton);
+    }
+  });
+}
+
 bool Operator::waitForProgramEnd(double realSeconds) {
   return waitFor([] { return !programRunning; }, realSeconds);
 }
@@ -154,12 +162,12 @@ int RunQuarlex(const std::function<void(Operator&)>& script) {
   std::thread operatorThread([&script] {
     Operator op;
     try {
-      // Wait for the loop: after start-up the main thread processes GUI events only while
-      // it waits for user events. The panel handle is read there too, on the thread that
+      // Wait for the loop, or a pop-up start-up shows before it: only then does the main
+      // thread process GUI events. The panel handle is read there too, on the thread that
       // wrote it, so this thread sees it only once it is set.
       bool loopRuns = false;
       op.waitFor([&] {
-        op.onGuiThread([&] { loopRuns = p1_h > 0; });
+        op.onGuiThread([&] { loopRuns = p1_h > 0 || QApplication::activeModalWidget(); });
         return loopRuns;
       });
       script(op);

@@ -22,6 +22,8 @@ class Operator {
   std::string popupText();
   // Closes the modal pop-up as its OK button would.
   void dismissPopup();
+  // Answers the modal question with its Yes or No button.
+  void answerPopup(bool yes);
   // Lines printed so far (the standard-I/O window's).
   std::vector<std::string> lines();
   // True once the program's entry has returned, waiting up to `realSeconds`.
