@@ -165,4 +165,28 @@ INSTANTIATE_TEST_SUITE_P(
                       ReturnCase{"AbortedDoesNotReturn", 1, kAborted}),
     [](const ::testing::TestParamInfo<ReturnCase>& info) { return std::string(info.param.what); });
 
+TEST_F(ScanOptionsTest, BothOptionsAreRememberedWithTheGridForTheNextStart) {
+  const int result = RunQuarlex([](Operator& op) {
+    EnableAll(op);
+    op.type(PANEL_SERPENTINE, 1);
+    op.type(PANEL_RETURN_TO_START, 1);
+    TypeGrid(op, Grid{{1, 1, 1}, {0, 0, 0}});
+    RunScan(op);
+  });
+  EXPECT_EQ(result, 0);
+  motion_sim::reset();
+  const int second = RunQuarlex([](Operator& op) {
+    EXPECT_EQ(op.readInt(PANEL_SERPENTINE), 1);
+    EXPECT_EQ(op.readInt(PANEL_RETURN_TO_START), 1);
+    op.type(PANEL_SERPENTINE, 0);  // off again, and so kept at QUIT
+  });
+  EXPECT_EQ(second, 0);
+  motion_sim::reset();
+  const int third = RunQuarlex([](Operator& op) {
+    EXPECT_EQ(op.readInt(PANEL_SERPENTINE), 0);
+    EXPECT_EQ(op.readInt(PANEL_RETURN_TO_START), 1);
+  });
+  EXPECT_EQ(third, 0);
+}
+
 }  // namespace
