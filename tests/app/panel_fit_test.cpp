@@ -59,6 +59,10 @@ std::vector<std::string> misfits() {
     if (!w->isVisibleTo(panel())) continue;
     const QRect global(w->mapToGlobal(QPoint(0, 0)), w->size());
     if (!screen.contains(global)) faults.push_back(describe(w) + " is off screen");
+    // A child reaching past its parent's edge is cut there.
+    if (!w->isWindow() && !w->parentWidget()->rect().contains(w->geometry())) {
+      faults.push_back(describe(w) + " reaches out of " + describe(w->parentWidget()));
+    }
     if (const auto* label = qobject_cast<QLabel*>(w)) {
       const std::string text = label->text().toStdString();
       if (label->wordWrap() ? label->heightForWidth(w->width()) > w->height()
