@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QSettings>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -25,11 +26,23 @@ namespace {
 
 using motion_sim::kSerials;
 
+// The options are remembered with the grid: each test starts without a kept grid.
+void clearKeptGrid() {
+  QSettings settings(QSettings::IniFormat, QSettings::UserScope, "Quarlex", "Quarlex");
+  settings.remove("grid");
+  settings.sync();
+}
+
 class ScanOptionsTest : public SimulatedRigTest {
  protected:
   ScanOptionsTest() : SimulatedRigTest(200.0) {}
+  void TearDown() override {
+    clearKeptGrid();
+    SimulatedRigTest::TearDown();
+  }
   void SetUp() override {
     SimulatedRigTest::SetUp();
+    clearKeptGrid();
     ASSERT_TRUE(folder_.isValid());
     ASSERT_EQ(SetSetting(kRecordFolderKey, folder_.path().toUtf8().constData()), 0);
   }
