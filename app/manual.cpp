@@ -18,6 +18,7 @@ constexpr double kJogSteps[] = {0.01, 0.1, 1.0, 10.0};
 const char kJogStepKey[] = "jog/step";
 
 const int kTarget[3] = {PANEL_TARGET_X, PANEL_TARGET_Y, PANEL_TARGET_Z};
+const int kGoTo[3] = {PANEL_GOTO_X, PANEL_GOTO_Y, PANEL_GOTO_Z};
 const int kJogPlus[3] = {PANEL_JOG_X_PLUS, PANEL_JOG_Y_PLUS, PANEL_JOG_Z_PLUS};
 const int kJogMinus[3] = {PANEL_JOG_X_MINUS, PANEL_JOG_Y_MINUS, PANEL_JOG_Z_MINUS};
 const int kScanStart[3] = {PANEL_X0, PANEL_Y0, PANEL_Z0};
@@ -143,4 +144,6 @@ void ManualControlsStart(void) {
   for (const auto& [key, control] : keys) BindPanelKey(p1_h, key, control);
   // A focused target changes only by typing: no key or wheel steps it unseen.
   for (int control : kTarget) LockStepKeys(p1_h, control);
+  // Enter in a target moves that axis there, as its Go to button does.
+  for (int i = 0; i < 3; i++) BindEnterKey(p1_h, kTarget[i], kGoTo[i]);
 }

@@ -25,6 +25,8 @@ constexpr Remembered kRemembered[] = {
     {"grid/dx", PANEL_DX, false, kGrid}, {"grid/dy", PANEL_DY, false, kGrid},
     {"grid/dz", PANEL_DZ, false, kGrid}, {"grid/scanx", PANEL_CBX, true, kGrid},
     {"grid/scany", PANEL_CBY, true, kGrid}, {"grid/scanz", PANEL_CBZ, true, kGrid},
+    {"grid/serpentine", PANEL_SERPENTINE, true, kGrid},
+    {"grid/returntostart", PANEL_RETURN_TO_START, true, kGrid},
     {"targets/x", PANEL_TARGET_X, false, kTargets}, {"targets/y", PANEL_TARGET_Y, false, kTargets},
     {"targets/z", PANEL_TARGET_Z, false, kTargets},
 };

@@ -1,4 +1,4 @@
-// The scan grid and the typed targets, kept in the settings file between runs.
+// The scan grid with its two options, and the typed targets, kept in the settings file between runs.
 #pragma once
 
 // Start-up: shows the values the last run left. A value that cannot be read back is left at

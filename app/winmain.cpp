@@ -10,6 +10,7 @@
 #include "message_kind.h"
 #include "panel_check.h"
 #include "panel_ids.h"
+#include "record_file.h"
 #include "remembered_values.h"
 #include "scan.h"
 #include "scan_gate.h"
@@ -83,6 +84,7 @@ int WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
   CheckSettingsFile();
   RestoreBookmarks();
   RestoreTypedValues();
+  ShowRecordFolder();
   DisplayPanel(p1_h);
   ManualControlsStart();
   SetActiveCtrl(p1_h, PANEL_QUIT);

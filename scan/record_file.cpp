@@ -153,13 +153,18 @@ bool RecordCreate(std::string* path, std::string* reason) {
 
 std::string RecordLoss(void) { return record.loss; }
 
+void ShowRecordFolder(void) {
+  SetPanelText(p1_h, kRecordLabel, ("next record goes to " + RecordFolder()).c_str());
+}
+
 void ChooseRecordFolder(void) {
   char chosen[4096];
   if (ChooseFolder("Folder for scan records", RecordFolder().c_str(), chosen, sizeof chosen) != 1) {
     return;
   }
   SetSetting(kRecordFolderKey, chosen);
-  SetPanelText(p1_h, kRecordLabel, (std::string("next record goes to ") + chosen).c_str());
+  printf("Scan records go to %s from now on\n", chosen);
+  ShowRecordFolder();
 }
 
 void RecordBegin(const ScanRun& run) {

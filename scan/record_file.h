@@ -30,8 +30,11 @@ bool RecordCreateAt(const std::string& path, std::string* reason);
 // the rows go on into the open file. The worker's thread, or once the scan has ended.
 std::string RecordLoss(void);
 
-// The folder button's row: a folder chooser; the choice is remembered in the settings.
+// The folder button's row: a folder chooser opened in the folder in use; the choice is
+// remembered in the settings and told in a line.
 void ChooseRecordFolder(void);
+// Shows on the record label where the next record goes.
+void ShowRecordFolder(void);
 
 // Consumer hooks. A write that fails ends the scan after the current point, with a line
 // saying why; the open file is cut back to its last full line.

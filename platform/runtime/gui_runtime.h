@@ -295,6 +295,9 @@ int BindPanelKey(int panel, int key, int control);
 // Main thread: the numeric input takes no step from the arrow keys, Page Up/Down or the mouse
 // wheel, so its value changes only by typing.
 int LockStepKeys(int panel, int control);
+// Main thread: Enter (or Return) in the numeric input takes its typed value, then presses
+// `control`, as a click would. Auto-repeats of a held key are ignored.
+int BindEnterKey(int panel, int input, int control);
 
 // Main thread: a modal dialog showing the soft limits of the three axes (mm), for editing.
 // 1 with the values as typed (text that is no number gives NaN) when the operator presses OK,

@@ -1,5 +1,6 @@
 // Loading, showing and discarding panels; main thread only.
 #include <QBuffer>
+#include <QScreen>
 
 #include "gui_runtime.h"
 #include "gui_thread.h"
@@ -48,12 +49,25 @@ int DiscardPanel(int panel) {
   return 0;
 }
 
+namespace {
+
+// A panel fills its screen's free area, so that a larger screen gives its stretching parts
+// (a map, a log) the room. Set as a size too, for a desktop without a window manager, where
+// the maximised state alone moves nothing.
+void showFilling(QWidget* window) {
+  const QRect area = window->screen()->availableGeometry();
+  window->setGeometry(area);
+  window->showMaximized();
+}
+
+}  // namespace
+
 int DisplayPanel(int panel) {
   if (!runtime_impl::gui_thread::isCurrent()) return UIE_NOT_INITIALISED;
   const std::shared_ptr<Panel> p = panels::find(panel);
   if (!p) return UIE_BAD_PANEL;
   QWidget* window = p->view->window();
-  window->show();
+  showFilling(window);
   window->raise();
   window->activateWindow();
   runtime_impl::stdio_window::showBeside(window);

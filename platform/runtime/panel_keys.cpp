@@ -28,6 +28,8 @@ Qt::Key qtKey(int key) {
   }
 }
 
+bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+
 bool isStepKey(int key) {
   return key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp ||
          key == Qt::Key_PageDown;
@@ -47,6 +49,7 @@ class KeyFilter : public QObject {
  public:
   std::map<int, std::map<int, int>> bindings;  // panel handle -> Qt key -> control
   std::set<QWidget*> locked;                   // inputs that take no step
+  std::map<QAbstractSpinBox*, std::pair<int, int>> enters;  // input -> panel, control
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     auto* widget = qobject_cast<QWidget*>(watched);
@@ -55,6 +58,7 @@ class KeyFilter : public QObject {
     if (event->type() != QEvent::KeyPress) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     if (isStepKey(key->key()) && isLocked(widget)) return true;
+    if (isEnter(key->key())) return pressEnterControl(widget, key);
     return pressBoundControl(widget, key);
   }
 
@@ -63,6 +67,23 @@ class KeyFilter : public QObject {
     for (; w; w = w->parentWidget()) {
       if (locked.count(w) != 0) return true;
       if (w->isWindow()) break;
+    }
+    return false;
+  }
+
+  // The input commits its text first, so the pressed control reads the typed value; the
+  // input then sees the key as well. Taken where the key first arrives, the focused widget,
+  // not again on its way up to the parents.
+  bool pressEnterControl(QWidget* receiver, QKeyEvent* key) {
+    if (receiver != QApplication::focusWidget()) return false;
+    for (QWidget* w = receiver; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+      auto* input = qobject_cast<QAbstractSpinBox*>(w);
+      const auto bound = input ? enters.find(input) : enters.end();
+      if (bound == enters.end()) continue;
+      if (key->isAutoRepeat() || QApplication::activeModalWidget()) return false;
+      input->interpretText();
+      runtime_impl::queueOperatorEvent(bound->second.first, bound->second.second);
+      return false;
     }
     return false;
   }
@@ -114,5 +135,17 @@ int LockStepKeys(int panel, int control) {
   input->setButtonSymbols(QAbstractSpinBox::NoButtons);
   f->locked.insert(input);
   QObject::connect(input, &QObject::destroyed, f, [f, input] { f->locked.erase(input); });
+  return 0;
+}
+
+int BindEnterKey(int panel, int input, int control) {
+  if (!runtime_impl::gui_thread::isCurrent()) return UIE_NOT_INITIALISED;
+  const std::shared_ptr<runtime_impl::Panel> p = runtime_impl::panels::find(panel);
+  if (!p || !p->view) return UIE_BAD_PANEL;
+  auto* field = qobject_cast<QAbstractSpinBox*>(p->view->control(input));
+  if (!field) return UIE_BAD_CONTROL;
+  KeyFilter* f = filter();
+  f->enters[field] = {panel, control};
+  QObject::connect(field, &QObject::destroyed, f, [f, field] { f->enters.erase(field); });
   return 0;
 }

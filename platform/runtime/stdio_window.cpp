@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 #include <atomic>
@@ -17,6 +18,7 @@ namespace {
 
 // The window keeps the latest lines only; so do the lines waiting for it.
 constexpr int kMaxLines = 20000;
+const QSize kOverPanelSize(480, 200);
 
 struct State {
   std::atomic<bool> enabled{false};
@@ -78,23 +80,30 @@ void appendLines(std::vector<std::string> lines) {
   if (post) gui_thread::postDisplay(&flush);
 }
 
-void showBeside(QWidget* panel) {
-  State& s = state();
-  if (s.shown || !s.enabled.load()) return;
-  s.shown = true;
-  QPlainTextEdit* w = window();
-  // Right of the panel where the screen has room; otherwise as far right as it stays on
-  // screen, behind the panel, which shows the same lines in its log.
+// Right of the panel where the screen has room; otherwise smaller, in the screen's top-right
+// corner, over the panel (whose own log shows the same lines).
+void place(QWidget* w, const QWidget* panel) {
   const QRect screen = panel->screen()->availableGeometry();
   const QPoint beside = panel->frameGeometry().topRight() + QPoint(12, 0);
-  const int x = std::max(screen.left(), std::min(beside.x(), screen.right() + 1 - w->width()));
-  const int y = std::max(screen.top(), std::min(beside.y(), screen.bottom() + 1 - w->height()));
+  if (beside.x() + w->frameGeometry().width() > screen.right() + 1) w->resize(kOverPanelSize);
+  const QSize frame = w->frameGeometry().size();
+  const int x = std::max(screen.left(), std::min(beside.x(), screen.right() + 1 - frame.width()));
+  const int y = std::max(screen.top(), std::min(beside.y(), screen.bottom() + 1 - frame.height()));
   w->move(x, y);
-  w->show();
-  if (w->frameGeometry().intersects(panel->frameGeometry())) {
-    w->lower();
-    panel->raise();
+}
+
+void showBeside(QWidget* panel) {
+  State& s = state();
+  if (!s.enabled.load()) return;
+  QPlainTextEdit* w = window();
+  if (!s.shown) {  // shown with the first panel only: an operator may close it later
+    w->show();
+    place(w, panel);
+    s.shown = true;
   }
+  // Tied to the latest panel as its transient, the window stays in front of it.
+  w->windowHandle()->setTransientParent(panel->windowHandle());
+  w->raise();
 }
 
 }  // namespace runtime_impl::stdio_window

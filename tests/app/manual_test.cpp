@@ -497,4 +497,34 @@ TEST_F(ManualTest, AFocusedTargetFieldTakesNoStepFromKeysOrWheelAndJogsNothing) 
   EXPECT_EQ(result, 0);
 }
 
+TEST_F(ManualTest, EnterInATargetFieldGoesToTheTypedValueOncePerPress) {
+  const int result = RunQuarlex([&](Operator& op) {
+    EnableAll(op);
+    focus(op, PANEL_TARGET_Y);
+    motion_sim::clearCallLog();
+    op.onGuiThread([] {
+      auto* field = qobject_cast<QDoubleSpinBox*>(widgetOf(PANEL_TARGET_Y));
+      field->selectAll();
+      QTest::keyClicks(field, "12.5");
+    });
+    PressStop(op);
+    EXPECT_TRUE(Commands().empty()) << "typing alone moves nothing";
+    focus(op, PANEL_TARGET_Y);  // the stop press took it
+    pressKey(op, Qt::Key_Return);
+    pressKey(op, Qt::Key_Return, true);  // a held key's repeat
+    PressStop(op);
+    EXPECT_EQ(Commands(), absoluteMove(1, 5120000));
+    EXPECT_DOUBLE_EQ(op.readDouble(PANEL_TARGET_Y), 12.5);
+
+    // The keypad's Enter too, in another axis's field.
+    op.type(PANEL_TARGET_X, 20.0);
+    focus(op, PANEL_TARGET_X);
+    motion_sim::clearCallLog();
+    pressKey(op, Qt::Key_Enter);
+    PressStop(op);
+    EXPECT_EQ(Commands(), absoluteMove(0, 8192000));
+  });
+  EXPECT_EQ(result, 0);
+}
+
 }  // namespace

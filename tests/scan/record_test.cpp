@@ -562,6 +562,31 @@ TEST_F(ScanRecordTest, TheFolderChosenOnThePanelIsRemembered) {
   EXPECT_NE(ini.readAll().indexOf(chosen.path().toUtf8()), -1);
 }
 
+TEST_F(ScanRecordTest, TheRememberedFolderIsShownFromTheStartAndTheDialogOpensInIt) {
+  QTemporaryDir chosen;
+  const int result = RunQuarlex([&](Operator& op) {
+    EXPECT_EQ(LabelText(op, kRecordLabel), "next record goes to " + folder_.path().toStdString());
+    op.click(PANEL_RECORD_FOLDER);
+    QFileDialog* dialog = nullptr;
+    ASSERT_TRUE(op.waitFor([&] {
+      op.onGuiThread([&] { dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); });
+      return dialog != nullptr;
+    }));
+    op.onGuiThread([&] {
+      EXPECT_EQ(dialog->directory().absolutePath(), QDir(folder_.path()).absolutePath());
+      dialog->findChild<QLineEdit*>("fileNameEdit")->setText(chosen.path());
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    const std::string told = "Scan records go to " + chosen.path().toStdString() + " from now on";
+    EXPECT_TRUE(op.waitFor([&] {
+      const std::vector<std::string> lines = op.lines();
+      return std::find(lines.begin(), lines.end(), told) != lines.end();
+    }));
+    EXPECT_EQ(LabelText(op, kRecordLabel), "next record goes to " + chosen.path().toStdString());
+  });
+  EXPECT_EQ(result, 0);
+}
+
 // Run as a child process by the kill test below: a long scan, waiting to be killed.
 TEST_F(ScanRecordTest, DISABLED_ChildScansUntilKilled) {
   platform_clock::setSpeed(1.0);

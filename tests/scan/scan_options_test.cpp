@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QSettings>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -25,11 +26,23 @@ namespace {
 
 using motion_sim::kSerials;
 
+// The options are remembered with the grid: each test starts without a kept grid.
+void clearKeptGrid() {
+  QSettings settings(QSettings::IniFormat, QSettings::UserScope, "Quarlex", "Quarlex");
+  settings.remove("grid");
+  settings.sync();
+}
+
 class ScanOptionsTest : public SimulatedRigTest {
  protected:
   ScanOptionsTest() : SimulatedRigTest(200.0) {}
+  void TearDown() override {
+    clearKeptGrid();
+    SimulatedRigTest::TearDown();
+  }
   void SetUp() override {
     SimulatedRigTest::SetUp();
+    clearKeptGrid();
     ASSERT_TRUE(folder_.isValid());
     ASSERT_EQ(SetSetting(kRecordFolderKey, folder_.path().toUtf8().constData()), 0);
   }
@@ -164,5 +177,29 @@ INSTANTIATE_TEST_SUITE_P(
                       ReturnCase{"StoppedByTheOperatorReturns", 1, kStopped},
                       ReturnCase{"AbortedDoesNotReturn", 1, kAborted}),
     [](const ::testing::TestParamInfo<ReturnCase>& info) { return std::string(info.param.what); });
+
+TEST_F(ScanOptionsTest, BothOptionsAreRememberedWithTheGridForTheNextStart) {
+  const int result = RunQuarlex([](Operator& op) {
+    EnableAll(op);
+    op.type(PANEL_SERPENTINE, 1);
+    op.type(PANEL_RETURN_TO_START, 1);
+    TypeGrid(op, Grid{{1, 1, 1}, {0, 0, 0}});
+    RunScan(op);
+  });
+  EXPECT_EQ(result, 0);
+  motion_sim::reset();
+  const int second = RunQuarlex([](Operator& op) {
+    EXPECT_EQ(op.readInt(PANEL_SERPENTINE), 1);
+    EXPECT_EQ(op.readInt(PANEL_RETURN_TO_START), 1);
+    op.type(PANEL_SERPENTINE, 0);  // off again, and so kept at QUIT
+  });
+  EXPECT_EQ(second, 0);
+  motion_sim::reset();
+  const int third = RunQuarlex([](Operator& op) {
+    EXPECT_EQ(op.readInt(PANEL_SERPENTINE), 0);
+    EXPECT_EQ(op.readInt(PANEL_RETURN_TO_START), 1);
+  });
+  EXPECT_EQ(third, 0);
+}
 
 }  // namespace
