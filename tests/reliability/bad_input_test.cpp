@@ -77,6 +77,7 @@ TEST_F(BadInputTest, GoToTargetsAtAndBeyondTheLimits) {
   const int target[3] = {PANEL_TARGET_X, PANEL_TARGET_Y, PANEL_TARGET_Z};
   const int go[3] = {PANEL_GOTO_X, PANEL_GOTO_Y, PANEL_GOTO_Z};
   const int result = RunQuarlex([&](Operator& op) {
+    EnableAll(op);  // a disabled stage would add its own line
     for (const Case& c : cases) {
       for (int axis = 0; axis < 3; axis++) {
         SCOPED_TRACE(std::string(c.what) + " on axis " + std::to_string(axis));
