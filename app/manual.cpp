@@ -102,9 +102,23 @@ void GoToChecked(int axis, double mm) {
 void Jog(int axis, int direction) {
   tellIfDisabled(axis);
   const double distance = direction * jogStep;
-  if (SoftLimitAllows(axis, "jog to", LTS_GetPosition(axis) + distance)) {
-    LTS_MoveRelative(axis, distance, 0);
+  // The relative move starts wherever the stage is when it arrives: at rest, the read-back
+  // position; while a move may be under way, anywhere between that (older) reading and the
+  // ends of the moves commanded, so every end the jog can reach is checked.
+  const TravelSpan from = LTS_Travel(axis);
+  if (!from.underWay) {
+    if (SoftLimitAllows(axis, "jog to", from.lo + distance)) LTS_MoveRelative(axis, distance, 0);
+    return;
   }
+  const double starts[2] = {direction > 0 ? from.hi : from.lo, direction > 0 ? from.lo : from.hi};
+  for (double start : starts) {
+    if (WithinSoftLimits(axis, start + distance)) continue;
+    printf("Axis %c: jog to %g mm refused, outside its soft limits %s: the stage is still moving "
+           "and may start the jog from %g mm\n",
+           AxisName(axis), start + distance, SoftLimitRange(axis).c_str(), start);
+    return;
+  }
+  LTS_MoveRelative(axis, distance, 0);
 }
 
 void SetJogStep(double mm) {
@@ -114,21 +128,51 @@ void SetJogStep(double mm) {
   showJogStep();
 }
 
-void EditSoftLimits(void) {
-  double minimum[3];
-  double maximum[3];
+namespace {
+
+double readBackPosition(int axis) { return LTS_GetPosition(axis); }
+
+// The dialog's check: the first axis whose range cannot be used marks its minimum (or its
+// maximum, when only that is no finite number); then the tolerance.
+int checkLimits(const LimitsDialogValues* v, char* fault, int size) {
   for (int i = 0; i < 3; i++) {
-    minimum[i] = SoftLimitMin(i);
-    maximum[i] = SoftLimitMax(i);
+    const std::string text = SoftLimitFault(i, v->minimum[i], v->maximum[i]);
+    if (text.empty()) continue;
+    std::snprintf(fault, static_cast<std::size_t>(size), "%s", text.c_str());
+    return 2 * i + (std::isfinite(v->minimum[i]) && !std::isfinite(v->maximum[i]) ? 1 : 0);
   }
-  if (EditLimitsDialog(minimum, maximum) != 1) return;
-  if (SoftLimitsApply(minimum, maximum)) {
-    showSoftLimits();
-    return;
+  const std::string text = OffTargetToleranceFault(v->tolerance);
+  if (text.empty()) return -1;
+  std::snprintf(fault, static_cast<std::size_t>(size), "%s", text.c_str());
+  return LIMITS_FIELD_TOLERANCE;
+}
+
+}  // namespace
+
+void EditSoftLimits(void) {
+  LimitsDialogValues was{};
+  for (int i = 0; i < 3; i++) {
+    was.minimum[i] = SoftLimitMin(i);
+    was.maximum[i] = SoftLimitMax(i);
   }
-  const std::string message =
-      "The soft limits are not changed.\n\n" + SoftLimitsFault(minimum, maximum) + ".";
-  MessagePopup("Soft limits", message.c_str());
+  was.tolerance = OffTargetTolerance();
+  LimitsDialogValues typed = was;
+  const LimitsDialogHooks hooks{readBackPosition, checkLimits};
+  if (EditLimitsDialog(&typed, &hooks) != 1) return;
+  if (!SoftLimitsApply(typed.minimum, typed.maximum)) return;  // it has said why
+  std::string changes;
+  for (int i = 0; i < 3; i++) {
+    if (typed.minimum[i] == was.minimum[i] && typed.maximum[i] == was.maximum[i]) continue;
+    const std::string before = number(was.minimum[i]) + " to " + number(was.maximum[i]) + " mm";
+    changes += std::string(changes.empty() ? "" : ", ") + AxisName(i) + " " + SoftLimitRange(i) +
+               " (was " + before + ")";
+  }
+  if (typed.tolerance != was.tolerance && OffTargetToleranceApply(typed.tolerance)) {
+    changes += std::string(changes.empty() ? "" : ", ") + "off-target tolerance " +
+               number(typed.tolerance) + " mm (was " + number(was.tolerance) + " mm)";
+  }
+  if (!changes.empty()) printf("Soft limits changed: %s\n", changes.c_str());
+  showSoftLimits();
 }
 
 void ManualControlsStart(void) {

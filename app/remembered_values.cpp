@@ -1,7 +1,11 @@
 #include "remembered_values.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "gui_runtime.h"
 #include "panel_ids.h"
@@ -10,6 +14,14 @@
 namespace {
 
 enum Group { kGrid, kTargets };
+
+// `value` with `decimals` digits after the point, whatever the locale.
+std::string fixedNumber(double value, int decimals) {
+  char buffer[400];  // room for any double
+  const std::to_chars_result r =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  return std::string(buffer, r.ptr);
+}
 
 struct Remembered {
   const char* key;
@@ -31,16 +43,49 @@ constexpr Remembered kRemembered[] = {
     {"targets/z", PANEL_TARGET_Z, false, kTargets},
 };
 
-// Shows the kept value of `r`; false when one is kept but cannot be read back.
-bool restore(const Remembered& r) {
+// The kept value that the control `r` shows: held within the field's range and rounded to
+// the decimals it shows, so that the panel shows what a scan or go-to uses. `*fitted` tells
+// whether it had to be changed.
+double fitToField(const Remembered& r, double value, bool* fitted) {
+  double minimum = 0.0;
+  double maximum = 0.0;
+  int decimals = 0;
+  double shown = value;
+  if (GetCtrlAttribute(p1_h, r.control, ATTR_MIN_VALUE, &minimum) == 0 &&
+      GetCtrlAttribute(p1_h, r.control, ATTR_MAX_VALUE, &maximum) == 0) {
+    shown = std::clamp(value, minimum, maximum);
+    if (!r.integer && GetCtrlAttribute(p1_h, r.control, ATTR_PRECISION, &decimals) == 0) {
+      double rounded = 0.0;
+      const std::string text = fixedNumber(shown, decimals);
+      if (ParseSettingNumber(text, &rounded)) shown = std::clamp(rounded, minimum, maximum);
+    }
+  }
+  *fitted = shown != value;
+  return shown;
+}
+
+// Shows the kept value of `r`; false when one is kept but cannot be read back. A value the
+// field cannot show as it is (past its range, more decimals than it shows) is shown fitted,
+// and `*fitted` names it with what it became.
+bool restore(const Remembered& r, std::string* fitted) {
   std::string text;
   if (!ReadSetting(r.key, &text)) return true;  // never kept: the panel's value stays
-  if (r.integer) {
-    int value = 0;
-    return ParseSettingInt(text, &value) && SetCtrlVal(p1_h, r.control, value) == 0;
-  }
   double value = 0.0;
-  return ParseSettingNumber(text, &value) && SetCtrlVal(p1_h, r.control, value) == 0;
+  if (r.integer) {
+    int whole = 0;
+    if (!ParseSettingInt(text, &whole)) return false;
+    value = whole;
+  } else if (!ParseSettingNumber(text, &value)) {
+    return false;
+  }
+  bool changed = false;
+  const double shown = fitToField(r, value, &changed);
+  if (changed) {
+    *fitted = std::string(r.key) + " " + text + " as " +
+              (r.integer ? std::to_string(static_cast<int>(shown)) : SettingNumber(shown));
+  }
+  return r.integer ? SetCtrlVal(p1_h, r.control, static_cast<int>(shown)) == 0
+                   : SetCtrlVal(p1_h, r.control, shown) == 0;
 }
 
 void remember(const Remembered& r) {
@@ -52,6 +97,8 @@ void remember(const Remembered& r) {
   } else {
     double value = 0.0;
     GetCtrlVal(p1_h, r.control, &value);
+    // A field whose typed text was refused holds no number: what was kept stays.
+    if (!std::isfinite(value)) return;
     text = SettingNumber(value);
   }
   std::string kept;
@@ -70,13 +117,23 @@ void rememberGroup(Group group) {
 void RestoreTypedValues(void) {
   int unusable = 0;
   const char* first = nullptr;
+  std::vector<std::string> fitted;
   for (const Remembered& r : kRemembered) {
-    if (restore(r)) continue;
+    std::string fit;
+    const bool read = restore(r, &fit);
+    if (!fit.empty()) fitted.push_back(fit);
+    if (read) continue;
     if (unusable++ == 0) first = r.key;
   }
   if (unusable > 0) {
     printf("Settings: %d kept value%s unreadable and left as the panel has %s (first: %s)\n",
            unusable, unusable == 1 ? " is" : "s are", unusable == 1 ? "it" : "them", first);
+  }
+  if (!fitted.empty()) {
+    std::string list;
+    for (const std::string& f : fitted) list += (list.empty() ? "" : ", ") + f;
+    printf("Settings: kept values that do not fit their fields are shown and used as they fit: %s\n",
+           list.c_str());
   }
 }
 

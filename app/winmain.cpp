@@ -68,6 +68,18 @@ void OnTerminationRequest(void) {
   QueueUserEvent(EVENT_COMMIT, p1_h, PANEL_QUIT);  // wakes the loop
 }
 
+// Every stage that may still move gets its profiled stop before it is closed: a controller
+// left alone would finish the move unattended. One line names them.
+void StopMovingStages() {
+  std::string moving;
+  for (int axis = 0; axis < 3; axis++) {
+    if (!LTS_NeedsStop(axis)) continue;
+    LTS_StopProfiled(axis);
+    moving += std::string(moving.empty() ? "" : ", ") + AxisName(axis);
+  }
+  if (!moving.empty()) printf("Stopping %s before closing the stages\n", moving.c_str());
+}
+
 }  // namespace
 
 int WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
@@ -123,6 +135,7 @@ int WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
   RememberTypedValues();
   GetCtrlVal(p1_h, PANEL_COMLED, &comled);
   if (comled != 0) {
+    StopMovingStages();
     for (int axis = 0; axis < 3; axis++) LTS_Close(axis);
   }
   return 0;

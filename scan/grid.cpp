@@ -1,5 +1,7 @@
 #include "grid.h"
 
+#include <limits>
+
 #include "gui_runtime.h"
 #include "panel_ids.h"
 #include "soft_limits.h"
@@ -32,8 +34,17 @@ double GridPosition(const ScanGrid& grid, int axis, int index) {
 std::int64_t GridPoints(const ScanGrid& grid) {
   // Multiplied in 64 bits: ints overflow for large grids. A count of 0 or less runs its
   // loop zero times, so the scan then has no points.
+  // Three counts of up to 2^31 would overflow even 64 bits: the product saturates.
   std::int64_t points = 1;
-  for (int k = 0; k < 3; k++) points *= grid.count[k] > 0 ? grid.count[k] : 0;
+  for (int k = 0; k < 3; k++) {
+    const std::int64_t n = grid.count[k] > 0 ? grid.count[k] : 0;
+    if (n == 0) return 0;
+    if (points > std::numeric_limits<std::int64_t>::max() / n) {
+      points = std::numeric_limits<std::int64_t>::max();
+    } else {
+      points *= n;
+    }
+  }
   return points;
 }
 

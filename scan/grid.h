@@ -15,7 +15,7 @@ struct ScanGrid {
 ScanGrid ReadScanGrid(void);
 // The target of `axis` at `index`, computed from the index rather than accumulated.
 double GridPosition(const ScanGrid& grid, int axis, int index);
-// Points in the whole scan; 0 when an axis has no points.
+// Points in the whole scan; 0 when an axis has no points; at most INT64_MAX (saturated).
 std::int64_t GridPoints(const ScanGrid& grid);
 
 // A planned point that leaves its axis's soft limits.

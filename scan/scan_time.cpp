@@ -29,6 +29,10 @@ std::string pointsText(std::int64_t points) {
 }  // namespace
 
 std::string ClockText(double seconds) {
+  // Past a million hours the digits tell nothing more, and a rounding to a whole number of
+  // seconds could overflow: the text says so instead.
+  constexpr double kLongest = 1e6 * 3600.0;
+  if (!(seconds < kLongest)) return "over 1000000:00:00";
   const auto total = static_cast<long long>(std::llround(std::max(0.0, seconds)));
   char text[32];
   if (total >= 3600) {
@@ -51,7 +55,8 @@ void ShowScanEstimate(const ScanGrid& grid, const double shownPositions[3]) {
   const std::int64_t points = GridPoints(grid);
   std::string text = pointsText(points);
   if (points > 0) {
-    text += ", about " + ClockText(PlanSeconds(planOf(grid, ReadScanOptions(), shownPositions)));
+    const std::string clock = ClockText(PlanSeconds(planOf(grid, ReadScanOptions(), shownPositions)));
+    text += (clock.rfind("over ", 0) == 0 ? ", " : ", about ") + clock;
   }
   SetPanelText(p1_h, kEstimateLabel, text.c_str());
 }

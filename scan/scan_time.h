@@ -24,5 +24,6 @@ void TimeEnd(const ScanRun& run, const ScanOutcome& outcome);
 // the rest, plus for every point left the mean by which the points done exceeded the model.
 double RemainingSeconds(double modelTotal, double modelDone, double elapsed, std::int64_t done,
                         std::int64_t planned);
-// A duration as m:ss, or h:mm:ss from an hour on, rounded to the second.
+// A duration as m:ss, or h:mm:ss from an hour on, rounded to the second; "over
+// 1000000:00:00" from a million hours on, and for no number.
 std::string ClockText(double seconds);

@@ -1,12 +1,16 @@
 // One library call per operation; none sleeps, waits or prints.
 #include "isc_motion.h"
 #include "lts.h"
+#include "travel.h"
 
 int LTS_Enable(int i) { return ISC_EnableChannel(serialNumbers[i]); }
 
 int LTS_Disable(int i) { return ISC_DisableChannel(serialNumbers[i]); }
 
-void LTS_StopProfiled(int i) { ISC_StopProfiled(serialNumbers[i]); }
+void LTS_StopProfiled(int i) {
+  travel::Stopped(i);
+  ISC_StopProfiled(serialNumbers[i]);
+}
 
 unsigned int LTS_GetStatus(int i) { return ISC_GetStatusBits(serialNumbers[i]); }
 

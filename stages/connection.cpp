@@ -5,6 +5,7 @@
 #include "gui_runtime.h"
 #include "isc_motion.h"
 #include "lts.h"
+#include "travel.h"
 
 namespace {
 void (*connectionProgress)(int axis, int count) = nullptr;
@@ -16,6 +17,7 @@ int LTS_Open(void) {
   // Filled anew for each stage and not cleared in between; starts empty so that a failed
   // first read still prints a terminated (empty) description.
   TLI_DeviceInfo info{};
+  travel::Forget();  // no motion commanded on this connection yet
   TLI_BuildDeviceList();
   for (int i = 0; i < 3; i++) {
     if (connectionProgress) connectionProgress(i, 3);

@@ -53,6 +53,24 @@ int LTS_LastWaitTimedOut(void);
 void LTS_AbortWait(void);
 void LTS_ClearAbort(void);
 
+// Where stage i can still be, in mm: every position it can take until the motions
+// commanded so far end. At rest it is the read-back position alone. While a commanded
+// motion may be under way (the status says so, or the last sample may predate the command)
+// it spans the read-back position, which may be up to kPollingMs old, and every end
+// commanded since the stage was last at rest: a motion runs from wherever the stage is
+// straight to its end, and a relative move starts from wherever the stage is when it arrives.
+// Reads the stage's position and status once each.
+struct TravelSpan {
+  double lo;
+  double hi;
+  bool underWay;  // a motion may be under way
+};
+TravelSpan LTS_Travel(int i);
+// True when stage i may be moving and has had no profiled stop since the program last
+// commanded it to move (or moves although the program did not command it to). Reads the
+// stage's status once.
+bool LTS_NeedsStop(int i);
+
 // Homing and moves. A nonzero `wait` also waits for the completion message, with `wait`
 // milliseconds as the watchdog's time-out.
 void LTS_Home(int i, int wait);

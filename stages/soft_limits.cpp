@@ -74,13 +74,22 @@ void SoftLimitsLoad(void) {
 double SoftLimitMin(int i) { return lower[i]; }
 double SoftLimitMax(int i) { return upper[i]; }
 
+std::string SoftLimitFault(int i, double minimum, double maximum) {
+  if (usable(minimum, maximum)) return {};
+  return std::string(1, AxisName(i)) + " minimum " + number(minimum) + " mm and maximum " +
+         number(maximum) + " mm: the minimum must be a number below the maximum";
+}
+
 std::string SoftLimitsFault(const double minimum[3], const double maximum[3]) {
   for (int i = 0; i < 3; i++) {
-    if (usable(minimum[i], maximum[i])) continue;
-    return std::string(1, AxisName(i)) + " minimum " + number(minimum[i]) + " mm and maximum " +
-           number(maximum[i]) + " mm: the minimum must be a number below the maximum";
+    if (std::string fault = SoftLimitFault(i, minimum[i], maximum[i]); !fault.empty()) return fault;
   }
   return {};
+}
+
+std::string OffTargetToleranceFault(double mm) {
+  if (usableTolerance(mm)) return {};
+  return "off-target tolerance " + number(mm) + " mm: it must be a number above 0";
 }
 
 bool SoftLimitsApply(const double minimum[3], const double maximum[3]) {

@@ -21,8 +21,11 @@ double SoftLimitMin(int i);
 double SoftLimitMax(int i);
 
 // Why these ranges cannot be used (the first axis whose minimum is not a number below its
-// finite maximum), or "" when they can.
+// finite maximum), or "" when they can; SoftLimitFault for axis i alone.
 std::string SoftLimitsFault(const double minimum[3], const double maximum[3]);
+std::string SoftLimitFault(int i, double minimum, double maximum);
+// Why `mm` cannot be the off-target tolerance, or "" when it can.
+std::string OffTargetToleranceFault(double mm);
 // Takes and stores the ranges, or, when SoftLimitsFault finds one, prints it in one line and
 // changes nothing. True when taken.
 bool SoftLimitsApply(const double minimum[3], const double maximum[3]);

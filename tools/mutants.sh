@@ -49,7 +49,8 @@ tests_of() {
     done < <("$build/bin/$target" --gtest_list_tests 2>/dev/null | sed 's/ *#.*//')
   done
   local IFS='|'
-  echo "^(${names[*]//./\\.})\$"
+  # A suite run more than once (the locale tests) names each run with a suffix: ".de_DE.UTF-8".
+  echo "^(${names[*]//./\\.})(\\..+)?\$"
 }
 
 # Builds the targets in $1 (comma-separated) and runs their tests; the log goes to $2.
@@ -60,7 +61,7 @@ build_and_test() {
   local tests
   tests=$(tests_of "${targets[@]}")
   # No test to run is no catch.
-  [ "$tests" != '^()$' ] || { echo "no tests listed by ${targets[*]}" >>"$2"; return 2; }
+  [ "$tests" != '^()(\..+)?$' ] || { echo "no tests listed by ${targets[*]}" >>"$2"; return 2; }
   ctest --test-dir "$build" -R "$tests" -j2 --stop-on-failure >>"$2" 2>&1 || return 1
 }
 

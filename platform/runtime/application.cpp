@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -70,13 +71,21 @@ bool platformCanStart(std::string_view platforms) {
   return false;
 }
 
+// QApplication takes the environment's locale for the C library too (setlocale(LC_ALL, "")):
+// numbers the program prints and writes with the C library keep a decimal point in every
+// locale, as the panel's fields show them.
+void keepNumbersWithAPoint() { std::setlocale(LC_NUMERIC, "C"); }
+
 }  // namespace
 
 int SetSleepPolicy(int) { return 0; }
 
 int InitCVIRTEEx(HINSTANCE hInstance, void*, void*) {
   if (initFails.load()) return 0;
-  if (QCoreApplication::instance()) return 1;
+  if (QCoreApplication::instance()) {
+    keepNumbersWithAPoint();
+    return 1;
+  }
   static CommandLine* line = nullptr;
   if (!line) line = new CommandLine(hInstance);
   if (!platformCanStart(requestedPlatforms(*line))) {
@@ -87,6 +96,7 @@ int InitCVIRTEEx(HINSTANCE hInstance, void*, void*) {
   }
   // Never destroyed: the process ends with it.
   new QApplication(line->argc, line->argv.data());
+  keepNumbersWithAPoint();
   runtime_impl::gui_thread::attach();
   return 1;
 }

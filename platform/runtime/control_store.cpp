@@ -95,6 +95,16 @@ void ControlStore::setFromWidget(int control, T value) {
   if (slot && std::holds_alternative<T>(slot->value)) slot->value = normalised(slot->kind, value);
 }
 
+void ControlStore::setRange(int control, double minimum, double maximum, int precision) {
+  std::lock_guard lock(mutex_);
+  if (Slot* slot = find(control)) {
+    slot->ranged = true;
+    slot->minimum = minimum;
+    slot->maximum = maximum;
+    slot->precision = precision;
+  }
+}
+
 template <typename T>
 int ControlStore::getAttribute(int control, int attribute, T* value) const {
   std::lock_guard lock(mutex_);
@@ -116,6 +126,15 @@ int ControlStore::getAttribute(int control, int attribute, T* value) const {
     case ATTR_DIMMED:
       if (timer) return UIE_BAD_ATTRIBUTE;
       stored = slot->dimmed ? 1 : 0;
+      break;
+    case ATTR_MIN_VALUE:
+    case ATTR_MAX_VALUE:
+      if (!slot->ranged) return UIE_BAD_ATTRIBUTE;
+      stored = attribute == ATTR_MIN_VALUE ? slot->minimum : slot->maximum;
+      break;
+    case ATTR_PRECISION:
+      if (!slot->ranged) return UIE_BAD_ATTRIBUTE;
+      stored = slot->precision;
       break;
     case ATTR_CALLBACK_FUNCTION: return UIE_WRONG_TYPE;  // a function, read by its own overload
     default: return UIE_BAD_ATTRIBUTE;

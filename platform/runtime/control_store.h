@@ -41,6 +41,9 @@ class ControlStore {
   template <typename T>
   void setFromWidget(int control, T value);
 
+  // A numeric input's range and decimals, as its widget holds them (set once, at binding).
+  void setRange(int control, double minimum, double maximum, int precision);
+
   template <typename T>
   int getAttribute(int control, int attribute, T* value) const;
   template <typename T>
@@ -76,6 +79,10 @@ class ControlStore {
     double interval = 0.0;
     bool enabled = false;
     bool dimmed = false;  // not for timers
+    bool ranged = false;  // numeric inputs, once bound: the range below
+    double minimum = 0.0;
+    double maximum = 0.0;
+    int precision = 0;
     unsigned arming = 0;  // timers: bumped by every start, stop or restart
     bool queued = false;  // in changed_
     bool recording = false;

@@ -30,6 +30,11 @@ enum {
   ATTR_CTRL_KIND = 2001, // int, one of CTRL_KIND_*; read-only
   ATTR_DATA_TYPE = 2002, // int, one of VAL_*; read-only
   ATTR_CALLBACK_FUNCTION = 2003,  // CtrlCallbackPtr the panel file names (null if none); read-only
+  // Numeric inputs, read-only: the range the input holds (double, for int inputs too) and
+  // the decimals it shows (int; 0 for an int input).
+  ATTR_MIN_VALUE = 2004,
+  ATTR_MAX_VALUE = 2005,
+  ATTR_PRECISION = 2006,
 };
 
 // Panel attributes, read-only.
@@ -290,7 +295,9 @@ enum {
 };
 // Main thread: a press of `key` while the panel's window has the keyboard, no text field has
 // the focus and no pop-up is shown presses `control` (an operator commit event, as a click
-// would). Each press counts once: the key's auto-repeat while held is ignored.
+// would). Each physical press counts once: a held key presses nothing more, whether the
+// server sends its auto-repeat as marked repeats, as presses with no release between, or as
+// releases and presses that share their timestamp (as X servers do).
 int BindPanelKey(int panel, int key, int control);
 // Main thread: the numeric input takes no step from the arrow keys, Page Up/Down or the mouse
 // wheel, so its value changes only by typing.
@@ -299,7 +306,26 @@ int LockStepKeys(int panel, int control);
 // `control`, as a click would. Auto-repeats of a held key are ignored.
 int BindEnterKey(int panel, int input, int control);
 
-// Main thread: a modal dialog showing the soft limits of the three axes (mm), for editing.
-// 1 with the values as typed (text that is no number gives NaN) when the operator presses OK,
-// 0 when they cancel.
-int EditLimitsDialog(double minimum[3], double maximum[3]);
+// The values the soft-limits dialog edits, in mm.
+struct LimitsDialogValues {
+  double minimum[3];
+  double maximum[3];
+  double tolerance;  // the off-target tolerance
+};
+// The dialog's fields, as `check` names them: axis * 2 for a minimum, axis * 2 + 1 for a
+// maximum, then the tolerance.
+enum { LIMITS_FIELD_TOLERANCE = 6, LIMITS_FIELDS = 7 };
+struct LimitsDialogHooks {
+  // The axis's read-back position now, for its "Set from current position" buttons.
+  double (*position)(int axis);
+  // -1 when the values can be taken; else the field at fault, with the reason (one sentence,
+  // no final stop) in `fault`.
+  int (*check)(const LimitsDialogValues* values, char* fault, int size);
+};
+// Main thread: a modal dialog showing `values` for editing, with a "Set from current
+// position" button beside each minimum and maximum. Its fields read numbers as the panel's
+// do ("12.5" and "12,5" alike; a group separator refused). OK with a field that holds no
+// number, or one that `check` finds at fault, keeps the dialog open with every edit as typed:
+// the field is marked (red, its tooltip and the line under the fields give the reason) and
+// one line is printed. 1 with the values taken when OK succeeds, 0 on Cancel.
+int EditLimitsDialog(LimitsDialogValues* values, const LimitsDialogHooks* hooks);

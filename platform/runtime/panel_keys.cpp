@@ -44,22 +44,75 @@ bool isTextField(const QWidget* w) {
   return false;
 }
 
+// A release and a press of one key closer than this (by the events' timestamps, in ms) are a
+// held key's auto-repeat: X servers send it so, with the same timestamp for both, and no
+// person lifts and presses a key again within it.
+constexpr unsigned long kRepeatGapMs = 10;
+
+// Whether each key is held, so that a held key counts as one press whatever the server sends:
+// presses with no release between, or releases and presses that Qt did not mark as
+// auto-repeat (it marks them only when it sees the pair together in the server's queue).
+// Keeping this state is idempotent, so a key event that reaches several widgets of one window
+// on its way up (a text field ignoring it, then its parents) is taken as one.
+class HeldKeys {
+ public:
+  // True when `press` starts a new press of its key.
+  bool press(const QKeyEvent* press) {
+    State& s = keys_[press->key()];
+    const bool held = s.down || press->isAutoRepeat() ||
+                      (s.released && press->timestamp() != 0 && s.releasedAt != 0 &&
+                       press->timestamp() - s.releasedAt < kRepeatGapMs);
+    s.down = true;
+    if (held) return false;
+    s.released = false;
+    return true;
+  }
+  void release(const QKeyEvent* release) {
+    if (release->isAutoRepeat()) return;
+    State& s = keys_[release->key()];
+    if (!s.down && s.released) return;  // the same release again, on its way up
+    s.down = false;
+    s.released = true;
+    s.releasedAt = release->timestamp();
+  }
+  // The application lost the keyboard: a key let go elsewhere sends its release elsewhere.
+  void forget() { keys_.clear(); }
+
+ private:
+  struct State {
+    bool down = false;
+    bool released = false;
+    unsigned long releasedAt = 0;
+  };
+  std::map<int, State> keys_;
+};
+
 // Sees every key press and wheel turn of the application before the widget it is meant for.
 class KeyFilter : public QObject {
  public:
   std::map<int, std::map<int, int>> bindings;  // panel handle -> Qt key -> control
   std::set<QWidget*> locked;                   // inputs that take no step
   std::map<QAbstractSpinBox*, std::pair<int, int>> enters;  // input -> panel, control
+  HeldKeys held;
 
   bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::ApplicationStateChange &&
+        QGuiApplication::applicationState() != Qt::ApplicationActive) {
+      held.forget();
+    }
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget) return false;
     if (event->type() == QEvent::Wheel) return isLocked(widget);
+    if (event->type() == QEvent::KeyRelease) {
+      held.release(static_cast<QKeyEvent*>(event));
+      return false;
+    }
     if (event->type() != QEvent::KeyPress) return false;
     auto* key = static_cast<QKeyEvent*>(event);
+    const bool newPress = held.press(key);
     if (isStepKey(key->key()) && isLocked(widget)) return true;
-    if (isEnter(key->key())) return pressEnterControl(widget, key);
-    return pressBoundControl(widget, key);
+    if (isEnter(key->key())) return pressEnterControl(widget, newPress);
+    return pressBoundControl(widget, key, newPress);
   }
 
  private:
@@ -73,14 +126,14 @@ class KeyFilter : public QObject {
 
   // The input commits its text first, so the pressed control reads the typed value; the
   // input then sees the key as well. Taken where the key first arrives, the focused widget,
-  // not again on its way up to the parents.
-  bool pressEnterControl(QWidget* receiver, QKeyEvent* key) {
+  // not again on its way up to the parents; a held Enter counts once.
+  bool pressEnterControl(QWidget* receiver, bool newPress) {
     if (receiver != QApplication::focusWidget()) return false;
     for (QWidget* w = receiver; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
       auto* input = qobject_cast<QAbstractSpinBox*>(w);
       const auto bound = input ? enters.find(input) : enters.end();
       if (bound == enters.end()) continue;
-      if (key->isAutoRepeat() || QApplication::activeModalWidget()) return false;
+      if (!newPress || QApplication::activeModalWidget()) return false;
       input->interpretText();
       runtime_impl::queueOperatorEvent(bound->second.first, bound->second.second);
       return false;
@@ -88,7 +141,7 @@ class KeyFilter : public QObject {
     return false;
   }
 
-  bool pressBoundControl(QWidget* receiver, QKeyEvent* key) {
+  bool pressBoundControl(QWidget* receiver, QKeyEvent* key, bool newPress) {
     if (QApplication::activeModalWidget() || isTextField(QApplication::focusWidget()) ||
         isTextField(receiver)) {
       return false;
@@ -98,7 +151,7 @@ class KeyFilter : public QObject {
       if (!p || !p->view || receiver->window() != p->view->window()) continue;
       const auto bound = keys.find(key->key());
       if (bound == keys.end()) return false;
-      if (!key->isAutoRepeat()) runtime_impl::queueOperatorEvent(panel, bound->second);
+      if (newPress) runtime_impl::queueOperatorEvent(panel, bound->second);
       return true;  // a held key's repeats are taken here, so they reach no widget either
     }
     return false;

@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "gui_thread.h"
+#include "number_inputs.h"
 #include "panel_widgets.h"
 #include "platform_clock.h"
 #include "scan_map_view.h"
@@ -58,6 +59,8 @@ void showValue(QWidget* widget, const ControlValue& value) {
       indicator->showValue(*d);
     } else if (auto* bar = qobject_cast<QProgressBar*>(widget)) {
       showPercent(bar, *d);
+    } else if (auto* input = qobject_cast<DoubleInput*>(widget); input && std::isfinite(*d)) {
+      input->showNumber(*d);
     } else if (auto* spin = qobject_cast<QDoubleSpinBox*>(widget); spin && std::isfinite(*d)) {
       spin->setValue(*d);
     }
@@ -108,10 +111,19 @@ bool PanelView::bindControl(const PanelFormControl& c, QWidget* widget, CtrlCall
     connect(button, &QPushButton::clicked, this, [this, id] { queueOperatorEvent(handle_, id); });
   } else if (auto* spin = qobject_cast<QSpinBox*>(widget)) {
     store_.setFromWidget(id, spin->value());
+    store_.setRange(id, spin->minimum(), spin->maximum(), 0);
     connect(spin, &QSpinBox::valueChanged, this, [this, id](int v) { store_.setFromWidget(id, v); });
+    if (auto* input = qobject_cast<IntInput*>(spin)) {
+      input->committed = [this, id](int v) { store_.setFromWidget(id, v); };
+    }
   } else if (auto* spin = qobject_cast<QDoubleSpinBox*>(widget)) {
     store_.setFromWidget(id, spin->value());
+    store_.setRange(id, spin->minimum(), spin->maximum(), spin->decimals());
     connect(spin, &QDoubleSpinBox::valueChanged, this, [this, id](double v) { store_.setFromWidget(id, v); });
+    // Typed text refused holds no number (NaN), so nothing acts on the number shown before.
+    if (auto* input = qobject_cast<DoubleInput*>(spin)) {
+      input->committed = [this, id](double v) { store_.setFromWidget(id, v); };
+    }
   } else if (auto* box = qobject_cast<QCheckBox*>(widget)) {
     store_.setFromWidget(id, int(box->isChecked()));
     connect(box, &QCheckBox::toggled, this, [this, id](bool on) { store_.setFromWidget(id, int(on)); });

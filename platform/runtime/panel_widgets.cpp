@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "number_inputs.h"
 #include "scan_map_view.h"
 
 namespace runtime_impl {
@@ -79,6 +80,10 @@ QWidget* PanelUiLoader::createWidget(const QString& className, QWidget* parent,
     widget = new PanelTimer(parent);
   } else if (className == u"ScanMap") {
     widget = new ScanMap(parent);
+  } else if (className == u"QDoubleSpinBox") {
+    widget = new DoubleInput(parent);  // typed numbers read alike in every locale
+  } else if (className == u"QSpinBox") {
+    widget = new IntInput(parent);
   } else {
     return QUiLoader::createWidget(className, parent, name);
   }

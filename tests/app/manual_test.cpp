@@ -7,7 +7,10 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QWindow>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -22,12 +25,15 @@
 #include <vector>
 
 #include "gui_runtime.h"
+#include "isc_motion.h"
 #include "motion_sim.h"
 #include "operator.h"
 #include "panel_actions.h"
 #include "panel_ids.h"
+#include "platform_clock.h"
 #include "rig.h"
 #include "runtime_testing.h"
+#include "soft_limits.h"
 
 namespace {
 
@@ -282,18 +288,22 @@ TEST_F(ManualTest, AnUnusableStoredJogStepOrLimitIsReportedAndTheDefaultUsed) {
   EXPECT_EQ(count("Settings: the soft limits of Z"), 0u);
 }
 
-// Opens the limits dialog, types `text` into its fields (by name: xMin, xMax, ...) and
-// presses OK.
-void editLimits(Operator& op, const std::vector<std::pair<const char*, const char*>>& text) {
-  op.click(PANEL_LIMITS);
-  ASSERT_TRUE(op.waitFor([&] {
-    bool shown = false;
+// The soft-limits dialog, once it is shown (null if it is not within the wait).
+QWidget* limitsDialog(Operator& op) {
+  QWidget* dialog = nullptr;
+  op.waitFor([&] {
     op.onGuiThread([&] {
       QWidget* modal = QApplication::activeModalWidget();
-      shown = modal && modal->objectName() == "limitsDialog";
+      dialog = modal && modal->objectName() == "limitsDialog" ? modal : nullptr;
     });
-    return shown;
-  }));
+    return dialog != nullptr;
+  });
+  return dialog;
+}
+
+// Types `text` into the open dialog's fields (by name: xMin, xMax, ..., tolerance), each
+// replacing what the field held.
+void typeInDialog(Operator& op, const std::vector<std::pair<const char*, const char*>>& text) {
   op.onGuiThread([&] {
     QWidget* dialog = QApplication::activeModalWidget();
     for (const auto& [name, value] : text) {
@@ -301,11 +311,30 @@ void editLimits(Operator& op, const std::vector<std::pair<const char*, const cha
       ASSERT_NE(field, nullptr) << name;
       field->setFocus();
       field->selectAll();
+      if (*value == '\0') QTest::keyClick(field, Qt::Key_Delete);
       QTest::keyClicks(field, value);
     }
-    auto* box = dialog->findChild<QDialogButtonBox*>();
-    QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
   });
+}
+
+// Presses the open dialog's OK or Cancel; true when the dialog then closed.
+bool pressDialogButton(Operator& op, QDialogButtonBox::StandardButton which) {
+  bool closed = false;
+  op.onGuiThread([&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(which), Qt::LeftButton);
+    closed = QApplication::activeModalWidget() != dialog;
+  });
+  return closed;
+}
+
+std::string dialogField(Operator& op, const char* name, const char* property = nullptr) {
+  std::string text;
+  op.onGuiThread([&] {
+    auto* field = QApplication::activeModalWidget()->findChild<QLineEdit*>(name);
+    text = property ? field->property(property).toString().toStdString() : field->text().toStdString();
+  });
+  return text;
 }
 
 TEST_F(ManualTest, LimitsTypedInTheDialogAreCheckedTakenAndKept) {
@@ -313,15 +342,19 @@ TEST_F(ManualTest, LimitsTypedInTheDialogAreCheckedTakenAndKept) {
     const char* what;
     const char* min;
     const char* max;
-    bool taken;
+    const char* marked;  // the field marked, or null when the values are taken
+    const char* line;    // how the line starts
   };
   const Case cases[] = {
-      {"a narrower range", "10", "200", true},
-      {"minimum above maximum", "250", "100", false},
-      {"minimum equal to maximum", "100", "100", false},
-      {"NaN minimum", "nan", "100", false},
-      {"no number", "abc", "100", false},
-      {"infinite maximum", "0", "inf", false},
+      {"a narrower range", "10", "200", nullptr, "Soft limits changed: Y 10 to 200 mm (was 0 to 300 mm)"},
+      {"minimum above maximum", "250", "100", "yMin",
+       "Soft limits not taken, the dialog stays open: Y minimum 250 mm and maximum 100 mm: the minimum must "
+       "be a number below the maximum"},
+      {"minimum equal to maximum", "100", "100", "yMin", "Soft limits not taken, the dialog stays open: Y minimum 100 mm"},
+      {"NaN minimum", "nan", "100", "yMin", "Soft limits not taken, the dialog stays open: Y minimum \"nan\": it is not a number"},
+      {"no number", "abc", "100", "yMin", "Soft limits not taken, the dialog stays open: Y minimum \"abc\": it is not a number"},
+      {"infinite maximum", "0", "inf", "yMax", "Soft limits not taken, the dialog stays open: Y maximum \"inf\": it is not a number"},
+      {"an empty maximum", "0", "", "yMax", "Soft limits not taken, the dialog stays open: Y maximum \"\": no number was typed"},
   };
   const int result = RunQuarlex([&](Operator& op) {
     EnableAll(op);  // a disabled stage would add its own line
@@ -329,22 +362,27 @@ TEST_F(ManualTest, LimitsTypedInTheDialogAreCheckedTakenAndKept) {
       SCOPED_TRACE(c.what);
       const std::size_t before = op.lines().size();
       motion_sim::clearCallLog();
-      editLimits(op, {{"yMin", c.min}, {"yMax", c.max}});
-      if (!c.taken) {
-        ASSERT_TRUE(op.waitFor([&] { return !op.popupText().empty(); }));
-        EXPECT_EQ(op.popupText().rfind("Soft limits: The soft limits are not changed.", 0), 0u)
-            << op.popupText();
-        op.dismissPopup();
+      op.click(PANEL_LIMITS);
+      ASSERT_NE(limitsDialog(op), nullptr);
+      // An edit of another field, kept while the dialog stays open, and then thrown away by
+      // Cancel.
+      if (c.marked != nullptr) typeInDialog(op, {{"zMax", "250"}});
+      typeInDialog(op, {{"yMin", c.min}, {"yMax", c.max}});
+      const bool closed = pressDialogButton(op, QDialogButtonBox::Ok);
+      EXPECT_EQ(closed, c.marked == nullptr);
+      if (!closed) {
+        EXPECT_NE(dialogField(op, c.marked, "fault"), "");
+        EXPECT_EQ(dialogField(op, "zMax"), "250");
+        EXPECT_EQ(dialogField(op, "yMin"), c.min);
+        EXPECT_EQ(dialogField(op, "yMax"), c.max);
+        for (const char* other : {"xMin", "xMax", "zMin", "zMax"}) EXPECT_EQ(dialogField(op, other, "fault"), "");
+        EXPECT_TRUE(pressDialogButton(op, QDialogButtonBox::Cancel));
       }
       PressStop(op);
       const std::vector<std::string> lines = linesSince(op, before);
       EXPECT_TRUE(Commands().empty());
-      if (c.taken) {
-        EXPECT_TRUE(lines.empty());
-      } else {
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_EQ(lines[0].rfind("Soft limits refused, nothing changed: Y minimum ", 0), 0u) << lines[0];
-      }
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_EQ(lines[0].rfind(c.line, 0), 0u) << lines[0];
       // Whatever was refused, the range taken first (10 to 200 mm) still holds.
       const std::size_t beforeGoTo = op.lines().size();
       op.type(PANEL_TARGET_Y, 5.0);
@@ -357,6 +395,8 @@ TEST_F(ManualTest, LimitsTypedInTheDialogAreCheckedTakenAndKept) {
     char stored[32];
     EXPECT_EQ(GetSetting("limits/Ymin", stored, sizeof stored), 2);
     EXPECT_STREQ(stored, "10");
+    EXPECT_EQ(GetSetting("limits/Zmax", stored, sizeof stored), 3);
+    EXPECT_STREQ(stored, "300");  // the edit of every refused try was cancelled
   });
   EXPECT_EQ(result, 0);
   // The next session starts with the range taken.
@@ -371,6 +411,91 @@ TEST_F(ManualTest, LimitsTypedInTheDialogAreCheckedTakenAndKept) {
     EXPECT_NE(tip.find("10 to 200 mm"), std::string::npos) << tip;
   });
   EXPECT_EQ(second, 0);
+}
+
+TEST_F(ManualTest, ABadFieldKeepsTheDialogOpenWithTheOtherEditsTillItIsMended) {
+  const int result = RunQuarlex([&](Operator& op) {
+    op.click(PANEL_LIMITS);
+    ASSERT_NE(limitsDialog(op), nullptr);
+    typeInDialog(op, {{"xMax", "150"}, {"yMin", "5"}, {"zMin", "2,5"}, {"zMax", "1,200.5"}});
+    const std::size_t before = op.lines().size();
+    EXPECT_FALSE(pressDialogButton(op, QDialogButtonBox::Ok));
+    EXPECT_NE(dialogField(op, "zMax", "fault").find("a group separator"), std::string::npos);
+    EXPECT_EQ(dialogField(op, "xMax"), "150");
+    std::string shown;
+    op.onGuiThread([&] {
+      shown = QApplication::activeModalWidget()->findChild<QLabel*>("limitsFault")->text().toStdString();
+    });
+    EXPECT_EQ(shown.rfind("Z maximum \"1,200.5\": a group separator", 0), 0u) << shown;
+    // Mended, the dialog closes and takes every edit.
+    typeInDialog(op, {{"zMax", "120.5"}});
+    EXPECT_TRUE(pressDialogButton(op, QDialogButtonBox::Ok));
+    PressStop(op);
+    const std::vector<std::string> lines = linesSince(op, before);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], "Soft limits changed: X 0 to 150 mm (was 0 to 300 mm), Y 5 to 300 mm (was 0 to 300 mm), "
+                        "Z 2.5 to 120.5 mm (was 0 to 300 mm)");
+    double taken[3] = {0.0, 0.0, 0.0};
+    op.onGuiThread([&] { taken[0] = SoftLimitMax(0), taken[1] = SoftLimitMin(2), taken[2] = SoftLimitMax(2); });
+    EXPECT_EQ(taken[0], 150.0);
+    EXPECT_EQ(taken[1], 2.5);
+    EXPECT_EQ(taken[2], 120.5);
+  });
+  EXPECT_EQ(result, 0);
+}
+
+TEST_F(ManualTest, LimitsAreSetFromTheCurrentPositionsAndTheToleranceIsEditedAndKept) {
+  const int result = RunQuarlex([&](Operator& op) {
+    motion_sim::setPosition(kSerials[0], 12.5);
+    motion_sim::setPosition(kSerials[1], 180.25);
+    op.click(PANEL_LIMITS);
+    ASSERT_NE(limitsDialog(op), nullptr);
+    op.onGuiThread([&] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      for (const char* name : {"xMinFromPosition", "yMaxFromPosition"}) {
+        auto* button = dialog->findChild<QPushButton*>(name);
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_EQ(button->text().toStdString(), "Set from current position");
+        QTest::mouseClick(button, Qt::LeftButton);
+      }
+    });
+    EXPECT_EQ(dialogField(op, "xMin"), "12.5");
+    EXPECT_EQ(dialogField(op, "yMax"), "180.25");
+    EXPECT_EQ(dialogField(op, "tolerance"), "0.001");
+    // A tolerance that is no positive number keeps the dialog open too.
+    typeInDialog(op, {{"tolerance", "0"}});
+    const std::size_t before = op.lines().size();
+    EXPECT_FALSE(pressDialogButton(op, QDialogButtonBox::Ok));
+    EXPECT_NE(dialogField(op, "tolerance", "fault"), "");
+    typeInDialog(op, {{"tolerance", "0,002"}});
+    EXPECT_TRUE(pressDialogButton(op, QDialogButtonBox::Ok));
+    PressStop(op);
+    EXPECT_EQ(linesSince(op, before),
+              (std::vector<std::string>{
+                  "Soft limits not taken, the dialog stays open: off-target tolerance 0 mm: it must be a number above 0",
+                  "Soft limits changed: X 12.5 to 300 mm (was 0 to 300 mm), Y 0 to 180.25 mm (was 0 to 300 mm), "
+                  "off-target tolerance 0.002 mm (was 0.001 mm)"}));
+    double tolerance = 0.0;
+    op.onGuiThread([&] { tolerance = OffTargetTolerance(); });
+    EXPECT_EQ(tolerance, 0.002);
+    char stored[32];
+    EXPECT_GT(GetSetting("limits/tolerance", stored, sizeof stored), 0);
+    EXPECT_STREQ(stored, "0.002");
+    EXPECT_GT(GetSetting("limits/Xmin", stored, sizeof stored), 0);
+    EXPECT_STREQ(stored, "12.5");
+    // Cancel changes nothing and says nothing.
+    const std::size_t beforeCancel = op.lines().size();
+    op.click(PANEL_LIMITS);
+    ASSERT_NE(limitsDialog(op), nullptr);
+    typeInDialog(op, {{"xMax", "20"}});
+    EXPECT_TRUE(pressDialogButton(op, QDialogButtonBox::Cancel));
+    PressStop(op);
+    EXPECT_TRUE(linesSince(op, beforeCancel).empty());
+    double xMax = 0.0;
+    op.onGuiThread([&] { xMax = SoftLimitMax(0); });
+    EXPECT_EQ(xMax, 300.0);
+  });
+  EXPECT_EQ(result, 0);
 }
 
 TEST_F(ManualTest, ScanGridsAtJustInsideAndJustOutsideTheLimitsAreCheckedBeforeAnyMove) {
@@ -467,6 +592,148 @@ TEST_F(ManualTest, KeysJogAndStopOncePerPress) {
       PressStop(op);
       EXPECT_EQ(Commands(), c.sent);
     }
+  });
+  EXPECT_EQ(result, 0);
+}
+
+// One key event as the window system delivers it: to the panel's window, with the server's
+// timestamp (ms), whence the window passes it to the widget with the focus.
+void sendKey(Operator& op, QEvent::Type type, Qt::Key key, unsigned long timestamp) {
+  op.onGuiThread([&] {
+    QWindow* window = runtime_testing::panelWidget(p1_h)->windowHandle();
+    ASSERT_NE(window, nullptr);
+    QKeyEvent event(type, key, Qt::NoModifier);
+    event.setTimestamp(timestamp);
+    QGuiApplication::sendEvent(window, &event);
+  });
+}
+
+// A key held for about 2.3 s as Xvfb and most X servers send it: the press, then after the
+// 660 ms delay a release and a press with the same timestamp every 40 ms, then the release.
+// Qt marks such pairs as auto-repeat only when it sees both together in the server's queue;
+// here it did not, so they arrive as plain presses and releases.
+unsigned long holdKeyTheXWay(Operator& op, Qt::Key key, unsigned long from) {
+  sendKey(op, QEvent::KeyPress, key, from);
+  unsigned long t = from + 660;
+  for (; t < from + 2300; t += 40) {
+    sendKey(op, QEvent::KeyRelease, key, t);
+    sendKey(op, QEvent::KeyPress, key, t);
+  }
+  sendKey(op, QEvent::KeyRelease, key, t + 15);
+  return t + 15;
+}
+
+TEST_F(ManualTest, AHeldKeyJogsOnceWhateverTheServerSends) {
+  const int result = RunQuarlex([&](Operator& op) {
+    EnableAll(op);  // a disabled stage would add its own line
+    focus(op, PANEL_QUIT);
+    motion_sim::setPosition(kSerials[0], 100.0);
+    motion_sim::clearCallLog();
+    unsigned long t = holdKeyTheXWay(op, Qt::Key_Right, 100000);
+    PressStop(op);
+    EXPECT_EQ(Commands(), relativeMove(0, 409600)) << "Right held the X way";
+    // Presses with no release between, as other servers send a held key.
+    motion_sim::clearCallLog();
+    t += 500;
+    for (int i = 0; i < 30; i++) sendKey(op, QEvent::KeyPress, Qt::Key_Left, t + (i == 0 ? 0 : 660 + 40 * i));
+    sendKey(op, QEvent::KeyRelease, Qt::Key_Left, t + 2000);
+    PressStop(op);
+    EXPECT_EQ(Commands(), relativeMove(0, -409600)) << "Left pressed again and again without a release";
+    // Two presses of a person, a quarter of a second apart, are two.
+    motion_sim::clearCallLog();
+    t += 3000;
+    sendKey(op, QEvent::KeyPress, Qt::Key_Up, t);
+    sendKey(op, QEvent::KeyRelease, Qt::Key_Up, t + 90);
+    sendKey(op, QEvent::KeyPress, Qt::Key_Up, t + 250);
+    sendKey(op, QEvent::KeyRelease, Qt::Key_Up, t + 340);
+    PressStop(op);
+    std::vector<Command> two = relativeMove(1, 409600);
+    for (const Command& c : relativeMove(1, 409600)) two.push_back(c);
+    EXPECT_EQ(Commands(), two);
+    // Held at the limit: one refusal line, not one per repeat.
+    motion_sim::setPosition(kSerials[0], 299.5);
+    const std::size_t before = op.lines().size();
+    motion_sim::clearCallLog();
+    holdKeyTheXWay(op, Qt::Key_Right, t + 3000);
+    PressStop(op);
+    EXPECT_TRUE(Commands().empty());
+    EXPECT_EQ(linesSince(op, before),
+              std::vector<std::string>{"Axis X: jog to 300.5 mm refused, outside its soft limits 0 to 300 mm"});
+  });
+  EXPECT_EQ(result, 0);
+}
+
+// X's position as the library's polling last sampled it, and where X really is.
+double sampledX() { return ISC_GetPosition(kSerials[0]) / 409600.0; }
+double trueX() { return motion_sim::stage(kSerials[0]).positionMm; }
+
+bool xAtRest(Operator& op) {
+  return op.waitFor([] { return !motion_sim::stage(kSerials[0]).moving; }, 30.0);
+}
+
+TEST_F(ManualTest, AJogWhileAMoveIsUnderWayIsCheckedAgainstThatMovesEnd) {
+  SetSetting("limits/Xmin", "0");
+  SetSetting("limits/Xmax", "100");
+  const int result = RunQuarlex([&](Operator& op) {
+    EnableAll(op);
+    Press(op, PANEL_JOG_STEP_1);
+    // A fifth of real time: polling samples every 250 ms of real time, so the test can jog
+    // while the sample still shows X short of 99 mm and X is already past it.
+    platform_clock::setSpeed(0.2);
+    bool caught = false;
+    for (int attempt = 0; attempt < 6 && !caught; attempt++) {
+      motion_sim::setPosition(kSerials[0], 98.5);
+      Sleep(200);  // past the last command's sample age
+      Press(op, PANEL_JOG_X_PLUS);  // to 99.5 mm
+      ASSERT_TRUE(op.waitFor([] { return trueX() > 98.6; }, 10.0));
+      if (!op.waitFor([] { return trueX() > 99.02; }, 10.0)) continue;
+      if (sampledX() > 98.99) {  // the sample caught up: the read-back position alone refuses it
+        ASSERT_TRUE(xAtRest(op));
+        continue;
+      }
+      caught = true;
+      const std::size_t before = op.lines().size();
+      motion_sim::clearCallLog();
+      Press(op, PANEL_JOG_X_PLUS);
+      EXPECT_TRUE(Commands().empty()) << "a jog from " << sampledX() << " mm read back, X at " << trueX();
+      EXPECT_EQ(linesSince(op, before),
+                std::vector<std::string>{"Axis X: jog to 100.5 mm refused, outside its soft limits 0 to 100 mm: "
+                                         "the stage is still moving and may start the jog from 99.5 mm"});
+      ASSERT_TRUE(xAtRest(op));
+      EXPECT_NEAR(trueX(), 99.5, 1e-6);
+    }
+    EXPECT_TRUE(caught) << "the sample never lagged behind X in six tries";
+    platform_clock::setSpeed(200.0);
+  });
+  EXPECT_EQ(result, 0);
+}
+
+TEST_F(ManualTest, NoSequenceOfJogsEndsOutsideTheLimits) {
+  SetSetting("limits/Xmin", "0");
+  SetSetting("limits/Xmax", "100");
+  const int result = RunQuarlex([&](Operator& op) {
+    EnableAll(op);
+    Press(op, PANEL_JOG_STEP_10);
+    platform_clock::setSpeed(1.0);
+    // Two Jog +10 from 85 mm (the first to 95), the second after each of these delays; then
+    // Jog -10 twice from 15 mm, towards the other limit.
+    for (const double delay : {0.0, 0.15, 0.3, 0.35, 0.4, 0.5, 0.7}) {
+      for (const int direction : {+1, -1}) {
+        SCOPED_TRACE(std::to_string(delay) + " s apart, direction " + std::to_string(direction));
+        motion_sim::setPosition(kSerials[0], direction > 0 ? 85.0 : 15.0);
+        Sleep(150);
+        const int jog = direction > 0 ? PANEL_JOG_X_PLUS : PANEL_JOG_X_MINUS;
+        op.click(jog);
+        Sleep(static_cast<unsigned long>(delay * 1000));
+        op.click(jog);
+        PressStop(op);
+        ASSERT_TRUE(xAtRest(op));
+        EXPECT_GE(trueX(), 0.0);
+        EXPECT_LE(trueX(), 100.0);
+        EXPECT_GT(std::fabs(trueX() - (direction > 0 ? 85.0 : 15.0)), 9.0) << "the first jog moved X";
+      }
+    }
+    platform_clock::setSpeed(200.0);
   });
   EXPECT_EQ(result, 0);
 }

@@ -130,6 +130,64 @@ TEST_F(SignalTest, ASignalMidScanStopsEveryStageAtOnceThenClosesThem) {
   expectClosedWithTheirLines();
 }
 
+TEST_F(SignalTest, AQuitOrASignalDuringAManualMoveStopsThatStageBeforeClosingIt) {
+  struct Case {
+    const char* what;
+    bool signal;      // SIGTERM, else QUIT
+    double speed;     // of the clock during the move
+    bool atOnce;      // quit right after the go-to, before polling has seen the move begin
+  };
+  const Case cases[] = {
+      // Real time, so that the 265 mm go-to (about 6 s) is still under way at the quit.
+      {"QUIT mid-move", false, 1.0, false},
+      {"SIGTERM mid-move", true, 1.0, false},
+      // A fiftieth of real time: polling samples every 2.5 s of real time, so the status
+      // the library last sampled still shows X at rest when the quit comes.
+      {"QUIT at once after the go-to", false, 0.02, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    motion_sim::reset();
+    double goTime = 0.0;
+    const int result = RunQuarlex([&](Operator& op) {
+      EnableAll(op);
+      op.type(PANEL_TARGET_X, 290.0);
+      Sleep(200);  // polling has sampled the stages since the enables
+      platform_clock::setSpeed(c.speed);
+      runtime_testing::stdioClear();
+      motion_sim::clearCallLog();
+      op.click(PANEL_GOTO_X);
+      if (c.atOnce) {
+        op.click(PANEL_QUIT);
+      } else {
+        ASSERT_TRUE(op.waitFor([] { return motion_sim::stage(kSerials[0]).moving; }));
+        Sleep(300);
+        if (c.signal) {
+          kill(getpid(), SIGTERM);
+        } else {
+          op.click(PANEL_QUIT);
+        }
+      }
+      EXPECT_TRUE(op.waitForProgramEnd());
+    });
+    platform_clock::setSpeed(200.0);
+    EXPECT_EQ(result, 0);
+    // X, and only X, was stopped, after its go-to and before it was closed.
+    goTime = timesFor("ISC_MoveAbsolute", kSerials[0]).at(0);
+    const std::vector<double> stops = timesFor("ISC_StopProfiled", kSerials[0]);
+    const std::vector<double> close = timesFor("ISC_Close", kSerials[0]);
+    ASSERT_EQ(stops.size(), 1u);
+    ASSERT_EQ(close.size(), 1u);
+    EXPECT_GE(stops[0], goTime);
+    EXPECT_LE(stops[0], close[0]);
+    EXPECT_TRUE(timesFor("ISC_StopProfiled", kSerials[1]).empty());
+    EXPECT_TRUE(timesFor("ISC_StopProfiled", kSerials[2]).empty());
+    EXPECT_LT(motion_sim::stage(kSerials[0]).positionMm, 200.0);
+    EXPECT_EQ(countOf(PrintedLines(), "Stopping X before closing the stages"), 1);
+    expectClosedWithTheirLines();
+  }
+}
+
 // The program as a process, its stdout read through a pipe.
 struct Session {
   pid_t pid = -1;

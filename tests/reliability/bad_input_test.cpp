@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QSettings>
+#include <QSpinBox>
 
 #include <cmath>
 #include <limits>
@@ -166,6 +167,69 @@ TEST_F(BadInputTest, AGridOfMoreThanTwoToTheThirtyOnePointsCountsItsProgress) {
     }
   });
   EXPECT_EQ(result, 0);
+}
+
+// What the panel shows is what the scan does: a stored value beyond its field's range, or with
+// more decimals than it shows, is shown and used as the field holds it, with one line.
+TEST_F(BadInputTest, StoredGridValuesBeyondTheirFieldsAreShownAndUsedAsTheFieldsHoldThem) {
+  SetSetting("grid/nx", "3");
+  SetSetting("grid/ny", "150000");
+  SetSetting("grid/nz", "1");
+  SetSetting("grid/scanx", "1");
+  SetSetting("grid/scany", "1");
+  SetSetting("grid/scanz", "0");
+  SetSetting("grid/y0", "0");
+  SetSetting("grid/dy", "0.001");
+  SetSetting("grid/x0", "10.123456");
+  SetSetting("targets/x", "5000");
+  const std::size_t before = PrintedLines().size();
+  const int result = RunQuarlex([](Operator& op) {
+    EXPECT_EQ(op.readInt(PANEL_NY), 100000);
+    EXPECT_DOUBLE_EQ(op.readDouble(PANEL_X0), 10.1235);
+    EXPECT_DOUBLE_EQ(op.readDouble(PANEL_TARGET_X), 1000.0);
+    int shown = 0;
+    op.onGuiThread([&] { shown = qobject_cast<QSpinBox*>(runtime_testing::controlWidget(p1_h, PANEL_NY))->value(); });
+    EXPECT_EQ(shown, 100000);
+    EXPECT_TRUE(op.waitFor([&] { return LabelText(op, "scanEstimate").rfind("300000 points, about ", 0) == 0; }))
+        << LabelText(op, "scanEstimate");
+    // The scan plans the points shown.
+    EnableAll(op);
+    op.click(PANEL_SCAN_START);
+    EXPECT_TRUE(op.waitFor([&] { return LabelText(op, "scanTime").find(" / 300000 points") != std::string::npos; }))
+        << LabelText(op, "scanTime");
+    op.click(PANEL_SCAN_STOP);
+    EXPECT_TRUE(op.waitFor([] {
+      int scanning = 1;
+      GetCtrlVal(p1_h, PANEL_SCANLED, &scanning);
+      return scanning == 0;
+    }));
+  });
+  EXPECT_EQ(result, 0);
+  const std::vector<std::string> all = PrintedLines();
+  const std::vector<std::string> lines(all.begin() + static_cast<long>(before), all.end());
+  std::size_t told = 0;
+  for (const std::string& line : lines) {
+    if (line.rfind("Settings: kept values that do not fit", 0) != 0) continue;
+    told++;
+    EXPECT_EQ(line, "Settings: kept values that do not fit their fields are shown and used as they fit: "
+                    "grid/ny 150000 as 100000, grid/x0 10.123456 as 10.1235, targets/x 5000 as 1000");
+  }
+  EXPECT_EQ(told, 1u);
+  QSettings(QSettings::IniFormat, QSettings::UserScope, "Quarlex", "Quarlex").remove("grid");
+  QSettings(QSettings::IniFormat, QSettings::UserScope, "Quarlex", "Quarlex").remove("targets");
+}
+
+TEST_F(BadInputTest, TheEstimateOfTheLargestStoredGridNeverOverflows) {
+  for (const char* key : {"grid/nx", "grid/ny", "grid/nz"}) SetSetting(key, "2147483647");
+  for (const char* key : {"grid/scanx", "grid/scany", "grid/scanz"}) SetSetting(key, "1");
+  const int result = RunQuarlex([](Operator& op) {
+    EXPECT_EQ(op.readInt(PANEL_NX), 100000);
+    EXPECT_TRUE(op.waitFor([&] {
+      return LabelText(op, "scanEstimate") == "1000000000000000 points, over 1000000:00:00";
+    })) << LabelText(op, "scanEstimate");
+  });
+  EXPECT_EQ(result, 0);
+  QSettings(QSettings::IniFormat, QSettings::UserScope, "Quarlex", "Quarlex").remove("grid");
 }
 
 }  // namespace

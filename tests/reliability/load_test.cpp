@@ -92,7 +92,8 @@ TEST_F(LoadTest, TenThousandQueuedEventsDrainInOrder) {
     if (call.function == "ISC_SetMoveRelativeDistance") handled += 'J';
     // Y's position: a jog of X reads X's own, to check its target against the soft limits.
     if (call.function == "ISC_GetPosition" && call.serial == kSerials[1]) handled += 'R';
-    if (call.function == "ISC_StopProfiled") handled += 'S';
+    // Y's stop: at quit a stage still moving (X after its jogs) gets a stop of its own.
+    if (call.function == "ISC_StopProfiled" && call.serial == kSerials[1]) handled += 'S';
     if (call.function == "ISC_EnableChannel") handled += 'E';
   }
   std::string expected;

@@ -2,6 +2,10 @@
 // shows before and during a scan, checked against scans on the simulated rig.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+#include <string>
+
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
@@ -95,10 +99,33 @@ TEST(ScanEstimate, IsTheSumOfTheMovesAndDwellsOfEveryVisitedPoint) {
   EXPECT_NEAR(PlanSeconds(plans[0]) - PlanSeconds(plans[1]), 9 * WaitedMoveSeconds(29.0, 20.0), 1e-9);
 }
 
+TEST(ScanTimeText, GridPointsSaturateInsteadOfOverflowing) {
+  ScanGrid grid{};
+  for (int k = 0; k < 3; k++) grid.count[k] = std::numeric_limits<int>::max();
+  EXPECT_EQ(GridPoints(grid), std::numeric_limits<std::int64_t>::max());
+  grid.count[2] = 0;
+  EXPECT_EQ(GridPoints(grid), 0);
+  grid.count[2] = 2;
+  grid.count[0] = 100000;
+  grid.count[1] = 100000;
+  EXPECT_EQ(GridPoints(grid), std::int64_t{20000000000});
+  ScanPlan plan{};
+  plan.grid = grid;
+  plan.grid.count[0] = plan.grid.count[1] = plan.grid.count[2] = std::numeric_limits<int>::max();
+  for (int k = 0; k < 3; k++) plan.grid.step[k] = 0.001;
+  const std::string text = ClockText(PlanSeconds(plan));
+  EXPECT_EQ(text.find('-'), std::string::npos) << text;
+}
+
 TEST(ScanTimeText, ClockTextAndRemainingSeconds) {
   const std::pair<double, const char*> clocks[] = {
       {0.0, "0:00"}, {-3.0, "0:00"}, {59.4, "0:59"}, {59.6, "1:00"}, {754.0, "12:34"},
-      {3600.0, "1:00:00"}, {3725.0, "1:02:05"}, {36000.0, "10:00:00"}};
+      {3600.0, "1:00:00"}, {3725.0, "1:02:05"}, {36000.0, "10:00:00"},
+      // Past a million hours, and for no number, the text stays a positive bound: a rounding
+      // to whole seconds overflowed there ("-153722867280912930:-8").
+      {3.6e9 - 1.0, "999999:59:59"}, {3.6e9, "over 1000000:00:00"}, {1e19, "over 1000000:00:00"},
+      {1e300, "over 1000000:00:00"}, {std::numeric_limits<double>::infinity(), "over 1000000:00:00"},
+      {std::numeric_limits<double>::quiet_NaN(), "over 1000000:00:00"}};
   for (const auto& [seconds, text] : clocks) EXPECT_EQ(ClockText(seconds), text) << seconds;
   struct Case {
     double modelTotal, modelDone, elapsed;

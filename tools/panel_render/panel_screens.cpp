@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QString>
+#include <QTest>
 #include <QWidget>
 
 #include <cstdlib>
@@ -69,6 +73,12 @@ TEST(PanelScreens, TheLimitsDialogAndARefusedGoTo) {
       return dialog != nullptr;
     }));
     op.onGuiThread([&] {
+      // A maximum typed with a group separator, refused: the dialog stays open and marks it.
+      auto* field = dialog->findChild<QLineEdit*>("zMax");
+      field->setFocus();
+      field->selectAll();
+      QTest::keyClicks(field, "1,200.5");
+      QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
       grab(dialog, "limits-dialog.png");
       dialog->close();
     });
