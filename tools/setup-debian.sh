@@ -27,11 +27,13 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
+# The whole list first: grep -q stopping early must not fail the pipe under pipefail.
+generated=$(locale -a 2>/dev/null || true)
 absent=()
 for entry in "${locales[@]}"; do
   name=${entry%% *}                         # de_DE.UTF-8
   listed="${name%%.*}.utf8"                 # de_DE.utf8, as locale -a lists it
-  locale -a 2>/dev/null | grep -qx "$listed" || absent+=("$entry")
+  grep -qx "$listed" <<<"$generated" || absent+=("$entry")
 done
 if [ ${#absent[@]} -gt 0 ]; then
   for entry in "${absent[@]}"; do

@@ -104,6 +104,12 @@ int DisplayPanel(int panel);
 int SetActiveCtrl(int panel, int control);
 
 // Values, from any thread. A value of the wrong type is refused (UIE_WRONG_TYPE).
+// Numeric inputs read what the operator types alike in every locale ("12.5" and "12,5" are
+// twelve and a half) and show numbers with a point and no group separator. Typed text that is
+// no number the input can hold (a group separator, a second decimal mark, more decimals than
+// it shows, a value beyond its range) is refused when committed, with one printed line naming
+// the input (its tooltip up to the first ';'): a double input then holds NaN, and keeps the
+// text marked in red, until a number is typed or set; an int input keeps its number.
 int GetCtrlVal(int panel, int control, int* value);
 int GetCtrlVal(int panel, int control, double* value);
 int SetCtrlVal(int panel, int control, int value);

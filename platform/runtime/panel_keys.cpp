@@ -96,10 +96,8 @@ class KeyFilter : public QObject {
   HeldKeys held;
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::ApplicationStateChange &&
-        QGuiApplication::applicationState() != Qt::ApplicationActive) {
-      held.forget();
-    }
+    // Only widgets' events are looked at: events posted from other threads to the run-time's
+    // own objects are not this thread's to read.
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget) return false;
     if (event->type() == QEvent::Wheel) return isLocked(widget);
@@ -164,6 +162,10 @@ KeyFilter* filter() {
     instance = new KeyFilter;
     instance->setParent(qApp);
     qApp->installEventFilter(instance);
+    KeyFilter* f = instance;
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, f, [f](Qt::ApplicationState state) {
+      if (state != Qt::ApplicationActive) f->held.forget();
+    });
   }
   return instance;
 }
