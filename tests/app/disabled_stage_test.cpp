@@ -3,8 +3,6 @@
 // simulated rig, with clicks and keys.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QKeyEvent>
 #include <QListWidget>
 #include <QTest>
 
@@ -32,23 +30,6 @@ class DisabledStageTest : public SimulatedRigTest {
   }
 };
 
-// The panel's window takes a Right key press and its release, as the keyboard sends them.
-void pressRight(Operator& op) {
-  op.onGuiThread([] {
-    QWidget* panel = runtime_testing::panelWidget(p1_h);
-    panel->activateWindow();
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
-    QApplication::sendEvent(panel, &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier);
-    QApplication::sendEvent(panel, &release);
-  });
-}
-
-std::vector<std::string> linesSince(Operator& op, std::size_t from) {
-  const std::vector<std::string> all = op.lines();
-  return {all.begin() + static_cast<long>(std::min(from, all.size())), all.end()};
-}
-
 std::string disabledLine(char axis) {
   return std::string("Axis ") + axis + " is disabled: enable it to move it";
 }
@@ -67,7 +48,8 @@ TEST_F(DisabledStageTest, EachMoveOfADisabledStageSaysSoAndStillSendsItsCommand)
        {disabledLine('X'), disabledLine('Y'), disabledLine('Z')}, 6},
       {"the Right key",
        [](Operator& op) {
-         pressRight(op);
+         Focus(op, PANEL_QUIT);  // keys then reach the panel, not a text field
+         PressKey(op, Qt::Key_Right);
          PressStop(op);
        },
        {disabledLine('X')}, 2},
@@ -93,7 +75,7 @@ TEST_F(DisabledStageTest, EachMoveOfADisabledStageSaysSoAndStillSendsItsCommand)
       const std::size_t before = op.lines().size();
       c.ask(op);
       std::vector<std::string> told;
-      for (const std::string& line : linesSince(op, before)) {
+      for (const std::string& line : op.linesSince(before)) {
         if (line.find("is disabled") != std::string::npos) told.push_back(line);
       }
       EXPECT_EQ(told, c.told);
@@ -103,7 +85,7 @@ TEST_F(DisabledStageTest, EachMoveOfADisabledStageSaysSoAndStillSendsItsCommand)
     EnableAll(op);
     const std::size_t before = op.lines().size();
     Press(op, PANEL_JOG_X_PLUS);
-    for (const std::string& line : linesSince(op, before)) EXPECT_EQ(line.find("is disabled"), std::string::npos) << line;
+    for (const std::string& line : op.linesSince(before)) EXPECT_EQ(line.find("is disabled"), std::string::npos) << line;
   });
   EXPECT_EQ(result, 0);
 }

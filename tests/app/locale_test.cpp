@@ -59,28 +59,9 @@ class LocaleTest : public SimulatedRigTest {
 
 QWidget* widgetOf(int control) { return runtime_testing::controlWidget(p1_h, control); }
 
-std::vector<std::string> linesSince(Operator& op, std::size_t from) {
-  const std::vector<std::string> all = op.lines();
-  return {all.begin() + static_cast<long>(std::min(from, all.size())), all.end()};
-}
-
 std::vector<Command> absoluteMove(int axis, double mm) {
   const auto units = static_cast<long long>(mm * 409600.0);
   return {{"ISC_SetMoveAbsolutePosition", axis, {units}}, {"ISC_MoveAbsolute", axis, {}}};
-}
-
-// Gives the input the keyboard focus, as a click into it would, and waits until it has it.
-void focus(Operator& op, int control) {
-  op.onGuiThread([&] {
-    QWidget* w = widgetOf(control);
-    w->activateWindow();
-    w->setFocus(Qt::MouseFocusReason);
-  });
-  ASSERT_TRUE(op.waitFor([&] {
-    bool focused = false;
-    op.onGuiThread([&] { focused = widgetOf(control)->hasFocus(); });
-    return focused;
-  }, 20.0));
 }
 
 // One key of the typing: a character, or the keypad's decimal key sending `text`.
@@ -92,7 +73,7 @@ struct Key {
 // Replaces the input's text by typing `keys` (Ctrl+A first), and Tab when `enter`, which leaves
 // the field and so commits the text (Return would also press a target field's Go to).
 void typeKeys(Operator& op, int control, const std::vector<Key>& keys, bool enter) {
-  focus(op, control);
+  Focus(op, control);
   op.onGuiThread([&] {
     QWidget* w = widgetOf(control);
     QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
@@ -166,7 +147,7 @@ TEST_F(LocaleTest, TargetsTypedWithAPointOrACommaMoveToThatNumber) {
       motion_sim::clearCallLog();
       Press(op, PANEL_GOTO_X);
       EXPECT_EQ(Commands(), absoluteMove(0, c.mm));
-      EXPECT_TRUE(linesSince(op, before).empty());
+      EXPECT_TRUE(op.linesSince(before).empty());
       EXPECT_DOUBLE_EQ(op.readDouble(PANEL_TARGET_X), c.mm);
       EXPECT_EQ(fieldText(op, PANEL_TARGET_X), c.shown);
     }
@@ -201,7 +182,7 @@ TEST_F(LocaleTest, AmbiguousOrUnfittingTextIsRefusedWithALineAndMovesNothing) {
         typeText(op, PANEL_TARGET_X, c.typed, enter);
         Press(op, PANEL_GOTO_X);
         EXPECT_TRUE(Commands().empty());
-        const std::vector<std::string> lines = linesSince(op, before);
+        const std::vector<std::string> lines = op.linesSince(before);
         ASSERT_EQ(lines.size(), 2u);
         EXPECT_EQ(lines[0], std::string("X target position: \"") + c.typed + "\" refused: " + c.reason +
                                 "; the field holds no number until one is typed");
@@ -229,7 +210,7 @@ TEST_F(LocaleTest, ScanStartsStepsAndCountsAreTakenAsTyped) {
     typeText(op, PANEL_DX, "0.5");
     const std::size_t before = op.lines().size();
     typeText(op, PANEL_NX, "1.000");
-    EXPECT_EQ(linesSince(op, before),
+    EXPECT_EQ(op.linesSince(before),
               std::vector<std::string>{"Number of points along x: \"1.000\" refused: the field takes a "
                                        "whole number, typed as digits alone; the field keeps 3"});
     EXPECT_EQ(op.readInt(PANEL_NX), 3);
@@ -294,7 +275,7 @@ TEST_F(LocaleTest, TheLimitsDialogReadsAPointOrACommaAndRefusesAGroupSeparator) 
     const std::size_t before = op.lines().size();
     EXPECT_FALSE(editLimits(op, {{"yMax", "1.200,5"}}));
     PressStop(op);
-    const std::vector<std::string> lines = linesSince(op, before);
+    const std::vector<std::string> lines = op.linesSince(before);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(startsWith(lines[0], "Soft limits not taken, the dialog stays open: Y maximum \"1.200,5\": "
                                      "a group separator"))
@@ -312,7 +293,7 @@ TEST_F(LocaleTest, PrintedNumbersKeepAPoint) {
     typeText(op, PANEL_TARGET_X, "350,5");
     const std::size_t before = op.lines().size();
     Press(op, PANEL_GOTO_X);
-    EXPECT_EQ(linesSince(op, before),
+    EXPECT_EQ(op.linesSince(before),
               std::vector<std::string>{"Axis X: go to 350.5 mm refused, outside its soft limits 0 to 300 mm"});
     char text[32];
     std::snprintf(text, sizeof text, "%g", 0.5);

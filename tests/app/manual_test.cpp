@@ -64,11 +64,6 @@ class ManualTest : public SimulatedRigTest {
   }
 };
 
-std::vector<std::string> linesSince(Operator& op, std::size_t from) {
-  const std::vector<std::string> all = op.lines();
-  return {all.begin() + static_cast<long>(std::min(from, all.size())), all.end()};
-}
-
 std::vector<Command> absoluteMove(int axis, long long units) {
   return {{"ISC_SetMoveAbsolutePosition", axis, {units}}, {"ISC_MoveAbsolute", axis, {}}};
 }
@@ -83,34 +78,6 @@ std::string buttonText(Operator& op, int control) {
   std::string text;
   op.onGuiThread([&] { text = qobject_cast<QAbstractButton*>(widgetOf(control))->text().toStdString(); });
   return text;
-}
-
-// Sends a key press (and its release) to the widget that has the focus, or to the panel's
-// window, through Qt's event system as the keyboard would.
-void pressKey(Operator& op, Qt::Key key, bool autoRepeat = false) {
-  op.onGuiThread([&] {
-    QWidget* panel = runtime_testing::panelWidget(p1_h);
-    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : panel;
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(), autoRepeat);
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(), autoRepeat);
-    QApplication::sendEvent(target, &release);
-  });
-}
-
-// Gives `control` the keyboard focus and waits until it has it (a slow machine activates the
-// window late, and keys sent before then would go elsewhere).
-void focus(Operator& op, int control) {
-  op.onGuiThread([&] {
-    QWidget* w = widgetOf(control);
-    w->activateWindow();
-    w->setFocus(Qt::OtherFocusReason);
-  });
-  ASSERT_TRUE(op.waitFor([&] {
-    bool focused = false;
-    op.onGuiThread([&] { focused = widgetOf(control)->hasFocus(); });
-    return focused;
-  }, 20.0));
 }
 
 TEST_F(ManualTest, GoToTargetsAtJustInsideAndJustOutsideTheLimits) {
@@ -139,7 +106,7 @@ TEST_F(ManualTest, GoToTargetsAtJustInsideAndJustOutsideTheLimits) {
         const std::size_t before = op.lines().size();
         motion_sim::clearCallLog();
         Press(op, kGoTo[axis]);
-        const std::vector<std::string> lines = linesSince(op, before);
+        const std::vector<std::string> lines = op.linesSince(before);
         if (c.moves) {
           EXPECT_EQ(Commands(), absoluteMove(axis, static_cast<long long>(c.mm * 409600)));
           EXPECT_TRUE(lines.empty());
@@ -189,7 +156,7 @@ TEST_F(ManualTest, GoToAllRefusesTheAxisOutsideItsLimitsAndMovesTheOtherTwo) {
       std::snprintf(refusal, sizeof refusal,
                     "Axis %c: go to %g mm refused, outside its soft limits 0 to 300 mm",
                     "XYZ"[c.refused], c.mm[c.refused]);
-      EXPECT_EQ(linesSince(op, before), std::vector<std::string>{refusal});
+      EXPECT_EQ(op.linesSince(before), std::vector<std::string>{refusal});
     }
   });
   EXPECT_EQ(result, 0);
@@ -223,7 +190,7 @@ TEST_F(ManualTest, JogsAreCheckedFromTheReadBackPosition) {
       const std::size_t before = op.lines().size();
       motion_sim::clearCallLog();
       Press(op, c.control);
-      const std::vector<std::string> lines = linesSince(op, before);
+      const std::vector<std::string> lines = op.linesSince(before);
       if (c.moves) {
         EXPECT_EQ(Commands(), relativeMove(c.axis, c.direction * c.units));
         EXPECT_TRUE(lines.empty());
@@ -379,7 +346,7 @@ TEST_F(ManualTest, LimitsTypedInTheDialogAreCheckedTakenAndKept) {
         EXPECT_TRUE(pressDialogButton(op, QDialogButtonBox::Cancel));
       }
       PressStop(op);
-      const std::vector<std::string> lines = linesSince(op, before);
+      const std::vector<std::string> lines = op.linesSince(before);
       EXPECT_TRUE(Commands().empty());
       ASSERT_EQ(lines.size(), 1u);
       EXPECT_EQ(lines[0].rfind(c.line, 0), 0u) << lines[0];
@@ -387,7 +354,7 @@ TEST_F(ManualTest, LimitsTypedInTheDialogAreCheckedTakenAndKept) {
       const std::size_t beforeGoTo = op.lines().size();
       op.type(PANEL_TARGET_Y, 5.0);
       Press(op, PANEL_GOTO_Y);
-      EXPECT_EQ(linesSince(op, beforeGoTo),
+      EXPECT_EQ(op.linesSince(beforeGoTo),
                 std::vector<std::string>{"Axis Y: go to 5 mm refused, outside its soft limits 10 to 200 mm"});
       EXPECT_TRUE(op.waitFor(
           [&] { return LabelText(op, "limitsLabel").find("Y 10 to 200,") != std::string::npos; }));
@@ -431,7 +398,7 @@ TEST_F(ManualTest, ABadFieldKeepsTheDialogOpenWithTheOtherEditsTillItIsMended) {
     typeInDialog(op, {{"zMax", "120.5"}});
     EXPECT_TRUE(pressDialogButton(op, QDialogButtonBox::Ok));
     PressStop(op);
-    const std::vector<std::string> lines = linesSince(op, before);
+    const std::vector<std::string> lines = op.linesSince(before);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1], "Soft limits changed: X 0 to 150 mm (was 0 to 300 mm), Y 5 to 300 mm (was 0 to 300 mm), "
                         "Z 2.5 to 120.5 mm (was 0 to 300 mm)");
@@ -470,7 +437,7 @@ TEST_F(ManualTest, LimitsAreSetFromTheCurrentPositionsAndTheToleranceIsEditedAnd
     typeInDialog(op, {{"tolerance", "0,002"}});
     EXPECT_TRUE(pressDialogButton(op, QDialogButtonBox::Ok));
     PressStop(op);
-    EXPECT_EQ(linesSince(op, before),
+    EXPECT_EQ(op.linesSince(before),
               (std::vector<std::string>{
                   "Soft limits not taken, the dialog stays open: off-target tolerance 0 mm: it must be a number above 0",
                   "Soft limits changed: X 12.5 to 300 mm (was 0 to 300 mm), Y 0 to 180.25 mm (was 0 to 300 mm), "
@@ -490,7 +457,7 @@ TEST_F(ManualTest, LimitsAreSetFromTheCurrentPositionsAndTheToleranceIsEditedAnd
     typeInDialog(op, {{"xMax", "20"}});
     EXPECT_TRUE(pressDialogButton(op, QDialogButtonBox::Cancel));
     PressStop(op);
-    EXPECT_TRUE(linesSince(op, beforeCancel).empty());
+    EXPECT_TRUE(op.linesSince(beforeCancel).empty());
     double xMax = 0.0;
     op.onGuiThread([&] { xMax = SoftLimitMax(0); });
     EXPECT_EQ(xMax, 300.0);
@@ -543,7 +510,7 @@ TEST_F(ManualTest, ScanGridsAtJustInsideAndJustOutsideTheLimitsAreCheckedBeforeA
       op.dismissPopup();
       PressStop(op);
       EXPECT_TRUE(Commands().empty());
-      EXPECT_EQ(linesSince(op, before),
+      EXPECT_EQ(op.linesSince(before),
                 std::vector<std::string>{std::string("Scan refused, nothing moved: ") +
                                          std::string(c.refusal, std::strlen(c.refusal) - 1)});
     }
@@ -563,7 +530,7 @@ TEST_F(ManualTest, AScanWithDisabledStagesKeepsItsPopupAndNamesTheAxes) {
     op.dismissPopup();
     PressStop(op);
     EXPECT_TRUE(Commands().empty());
-    EXPECT_EQ(linesSince(op, before), std::vector<std::string>{"Scan refused: stage X, Z disabled"});
+    EXPECT_EQ(op.linesSince(before), std::vector<std::string>{"Scan refused: stage X, Z disabled"});
   });
   EXPECT_EQ(result, 0);
 }
@@ -582,13 +549,13 @@ TEST_F(ManualTest, KeysJogAndStopOncePerPress) {
       {Qt::Key_Escape, stopAll},
   };
   const int result = RunQuarlex([&](Operator& op) {
-    focus(op, PANEL_QUIT);
+    Focus(op, PANEL_QUIT);
     for (const Case& c : cases) {
       SCOPED_TRACE(c.key);
       motion_sim::clearCallLog();
       // One press, then the auto-repeat of a key held down: one operation only.
-      pressKey(op, c.key);
-      for (int i = 0; i < 5; i++) pressKey(op, c.key, true);
+      PressKey(op, c.key);
+      for (int i = 0; i < 5; i++) PressKey(op, c.key, true);
       PressStop(op);
       EXPECT_EQ(Commands(), c.sent);
     }
@@ -626,7 +593,7 @@ unsigned long holdKeyTheXWay(Operator& op, Qt::Key key, unsigned long from) {
 TEST_F(ManualTest, AHeldKeyJogsOnceWhateverTheServerSends) {
   const int result = RunQuarlex([&](Operator& op) {
     EnableAll(op);  // a disabled stage would add its own line
-    focus(op, PANEL_QUIT);
+    Focus(op, PANEL_QUIT);
     motion_sim::setPosition(kSerials[0], 100.0);
     motion_sim::clearCallLog();
     unsigned long t = holdKeyTheXWay(op, Qt::Key_Right, 100000);
@@ -657,7 +624,7 @@ TEST_F(ManualTest, AHeldKeyJogsOnceWhateverTheServerSends) {
     holdKeyTheXWay(op, Qt::Key_Right, t + 3000);
     PressStop(op);
     EXPECT_TRUE(Commands().empty());
-    EXPECT_EQ(linesSince(op, before),
+    EXPECT_EQ(op.linesSince(before),
               std::vector<std::string>{"Axis X: jog to 300.5 mm refused, outside its soft limits 0 to 300 mm"});
   });
   EXPECT_EQ(result, 0);
@@ -696,7 +663,7 @@ TEST_F(ManualTest, AJogWhileAMoveIsUnderWayIsCheckedAgainstThatMovesEnd) {
       motion_sim::clearCallLog();
       Press(op, PANEL_JOG_X_PLUS);
       EXPECT_TRUE(Commands().empty()) << "a jog from " << sampledX() << " mm read back, X at " << trueX();
-      EXPECT_EQ(linesSince(op, before),
+      EXPECT_EQ(op.linesSince(before),
                 std::vector<std::string>{"Axis X: jog to 100.5 mm refused, outside its soft limits 0 to 100 mm: "
                                          "the stage is still moving and may start the jog from 99.5 mm"});
       ASSERT_TRUE(xAtRest(op));
@@ -741,11 +708,11 @@ TEST_F(ManualTest, NoSequenceOfJogsEndsOutsideTheLimits) {
 TEST_F(ManualTest, AFocusedTargetFieldTakesNoStepFromKeysOrWheelAndJogsNothing) {
   const int result = RunQuarlex([&](Operator& op) {
     op.type(PANEL_TARGET_X, 12.5);
-    focus(op, PANEL_TARGET_X);
+    Focus(op, PANEL_TARGET_X);
     motion_sim::clearCallLog();
     for (Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Left,
                         Qt::Key_Right}) {
-      pressKey(op, key);
+      PressKey(op, key);
     }
     op.onGuiThread([] {
       QWidget* field = widgetOf(PANEL_TARGET_X);
@@ -767,7 +734,7 @@ TEST_F(ManualTest, AFocusedTargetFieldTakesNoStepFromKeysOrWheelAndJogsNothing) 
 TEST_F(ManualTest, EnterInATargetFieldGoesToTheTypedValueOncePerPress) {
   const int result = RunQuarlex([&](Operator& op) {
     EnableAll(op);
-    focus(op, PANEL_TARGET_Y);
+    Focus(op, PANEL_TARGET_Y);
     motion_sim::clearCallLog();
     op.onGuiThread([] {
       auto* field = qobject_cast<QDoubleSpinBox*>(widgetOf(PANEL_TARGET_Y));
@@ -776,18 +743,18 @@ TEST_F(ManualTest, EnterInATargetFieldGoesToTheTypedValueOncePerPress) {
     });
     PressStop(op);
     EXPECT_TRUE(Commands().empty()) << "typing alone moves nothing";
-    focus(op, PANEL_TARGET_Y);  // the stop press took it
-    pressKey(op, Qt::Key_Return);
-    pressKey(op, Qt::Key_Return, true);  // a held key's repeat
+    Focus(op, PANEL_TARGET_Y);  // the stop press took it
+    PressKey(op, Qt::Key_Return);
+    PressKey(op, Qt::Key_Return, true);  // a held key's repeat
     PressStop(op);
     EXPECT_EQ(Commands(), absoluteMove(1, 5120000));
     EXPECT_DOUBLE_EQ(op.readDouble(PANEL_TARGET_Y), 12.5);
 
     // The keypad's Enter too, in another axis's field.
     op.type(PANEL_TARGET_X, 20.0);
-    focus(op, PANEL_TARGET_X);
+    Focus(op, PANEL_TARGET_X);
     motion_sim::clearCallLog();
-    pressKey(op, Qt::Key_Enter);
+    PressKey(op, Qt::Key_Enter);
     PressStop(op);
     EXPECT_EQ(Commands(), absoluteMove(0, 8192000));
   });

@@ -26,11 +26,6 @@ class FaultTest : public SimulatedRigTest {
   FaultTest() : SimulatedRigTest(200.0) {}
 };
 
-std::vector<std::string> linesFrom(Operator& op, std::size_t first) {
-  const std::vector<std::string> all = op.lines();
-  return {all.begin() + static_cast<long>(std::min(first, all.size())), all.end()};
-}
-
 std::size_t countStarting(const std::vector<std::string>& lines, const std::string& prefix) {
   std::size_t n = 0;
   for (const std::string& line : lines) n += line.rfind(prefix, 0) == 0 ? 1 : 0;
@@ -102,14 +97,14 @@ TEST_F(FaultTest, AnErrorQueueSizeIsReadUntilTheWatchdogEndsTheWait) {
     EXPECT_GE(took, 10.0);
     EXPECT_LT(took, 14.0);
     EXPECT_GT(motion_sim::callCount("ISC_GetNextMessage"), 100u);
-    const std::vector<std::string> lines = linesFrom(op, before);
+    const std::vector<std::string> lines = op.linesSince(before);
     EXPECT_EQ(countStarting(lines, "Timeout in axis [0] pos: 10.000000 messageType 0, messageId 0"), 1u);
     // Afterwards the program goes on: with the queue mended the next scan runs cleanly.
     motion_sim::setQueueSizeError(kSerials[0], 0);
     motion_sim::neverComplete(kSerials[0], false);
     const std::size_t after = op.lines().size();
     RunScan(op);
-    EXPECT_EQ(countStarting(linesFrom(op, after), "Timeout"), 0u);
+    EXPECT_EQ(countStarting(op.linesSince(after), "Timeout"), 0u);
   });
   EXPECT_EQ(result, 0);
 }
@@ -129,7 +124,7 @@ TEST_F(FaultTest, AStageThatStallsDuringAScanTimesOutAndTheScanGoesOn) {
     ASSERT_TRUE(WaitForScanEnd(op));
     EXPECT_DOUBLE_EQ(op.readDouble(PANEL_PROGRESS), 100.0);
     // The second and third x-moves never complete: two time-outs, and every point visited.
-    EXPECT_EQ(countStarting(linesFrom(op, before), "Timeout in axis [0]"), 2u);
+    EXPECT_EQ(countStarting(op.linesSince(before), "Timeout in axis [0]"), 2u);
     EXPECT_EQ(motion_sim::callCount("ISC_MoveAbsolute"), 5u);
     // Released, the stage moves again.
     motion_sim::stall(kSerials[0], false);
@@ -181,7 +176,7 @@ TEST_F(FaultTest, AFloodOfOtherMessagesDuringWaitsIsReadAndDropped) {
     ASSERT_TRUE(WaitForScanEnd(op));
     EXPECT_DOUBLE_EQ(op.readDouble(PANEL_PROGRESS), 100.0);
     EXPECT_EQ(motion_sim::callCount("ISC_MoveAbsolute"), 6u);
-    EXPECT_EQ(countStarting(linesFrom(op, before), "Timeout"), 0u);
+    EXPECT_EQ(countStarting(op.linesSince(before), "Timeout"), 0u);
   });
   EXPECT_EQ(result, 0);
 }

@@ -150,6 +150,11 @@ bool Operator::waitForProgramEnd(double realSeconds) {
 
 std::vector<std::string> Operator::lines() { return PrintedLines(); }
 
+std::vector<std::string> Operator::linesSince(std::size_t from) {
+  const std::vector<std::string> all = lines();
+  return {all.begin() + static_cast<long>(std::min(from, all.size())), all.end()};
+}
+
 std::vector<std::string> PrintedLines() {
   runtime_testing::stdioSync();
   return runtime_testing::stdioLines();

@@ -26,6 +26,8 @@ class Operator {
   void answerPopup(bool yes);
   // Lines printed so far (the standard-I/O window's).
   std::vector<std::string> lines();
+  // The lines printed after the first `from` of them.
+  std::vector<std::string> linesSince(std::size_t from);
   // True once the program's entry has returned, waiting up to `realSeconds`.
   bool waitForProgramEnd(double realSeconds = 60.0);
   // Runs `fn` on the GUI thread and waits for it.

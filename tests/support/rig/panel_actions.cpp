@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
 #include <set>
 
 #include "gui_runtime.h"
@@ -51,6 +55,30 @@ double ScanAndStallXOnItsWayToTheSecondPoint(Operator& op) {
   const double halted = motion_sim::stage(x).positionMm;
   EXPECT_LT(halted, 49.0);
   return halted;
+}
+
+void PressKey(Operator& op, Qt::Key key, bool autoRepeat) {
+  op.onGuiThread([&] {
+    QWidget* panel = runtime_testing::panelWidget(p1_h);
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : panel;
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(), autoRepeat);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(), autoRepeat);
+    QApplication::sendEvent(target, &release);
+  });
+}
+
+void Focus(Operator& op, int control) {
+  const auto widget = [control] { return runtime_testing::controlWidget(p1_h, control); };
+  op.onGuiThread([&] {
+    widget()->activateWindow();
+    widget()->setFocus(Qt::MouseFocusReason);
+  });
+  ASSERT_TRUE(op.waitFor([&] {
+    bool focused = false;
+    op.onGuiThread([&] { focused = widget()->hasFocus(); });
+    return focused;
+  }, 20.0));
 }
 
 void RecordScanLed() { runtime_testing::recordWrites(p1_h, PANEL_SCANLED); }

@@ -3,6 +3,8 @@
 // received, read from the simulator's call log.
 #pragma once
 
+#include <Qt>
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -35,6 +37,12 @@ double ScanAndStallXOnItsWayToTheSecondPoint(Operator& op);
 void PressStop(Operator& op);
 // Presses `control`, then waits as PressStop does.
 void Press(Operator& op, int control);
+// Sends a key press and its release to the widget that has the focus, or to the panel's window,
+// through Qt's event system as the keyboard would; both marked as auto-repeat when asked.
+void PressKey(Operator& op, Qt::Key key, bool autoRepeat = false);
+// Gives `control` the keyboard focus, as a click into it would, and waits until it has it (a
+// slow machine activates the window late, and keys sent before then would go elsewhere).
+void Focus(Operator& op, int control);
 // Stops the refresh timer and waits until the refreshes it had asked for are done: from then
 // on nothing but the test reads the stages, so their calls can be counted.
 void PauseRefresh(Operator& op);
