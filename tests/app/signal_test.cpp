@@ -203,19 +203,19 @@ Session startProgram() {
 }
 
 TEST(SignalProcessTest, EachTerminationSignalEndsTheProgramWithItsStagesClosedAndExitZero) {
-  const int signals[] = {SIGTERM, SIGINT, SIGHUP};
+  const int endSignals[] = {SIGTERM, SIGINT, SIGHUP};
   std::vector<Session> sessions;
   // Side by side: each waits for its connection sequence in real time.
-  for (std::size_t i = 0; i < std::size(signals); i++) {
+  for (std::size_t i = 0; i < std::size(endSignals); i++) {
     sessions.push_back(startProgram());
     ASSERT_GT(sessions.back().pid, 0);
   }
   for (std::size_t i = 0; i < sessions.size(); i++) {
-    SCOPED_TRACE(strsignal(signals[i]));
+    SCOPED_TRACE(strsignal(endSignals[i]));
     // The first line comes from the connection sequence, after the handler is in place.
     std::string out = child_process::readLines(sessions[i].out, 1);
     ASSERT_FALSE(out.empty());
-    kill(sessions[i].pid, signals[i]);
+    kill(sessions[i].pid, endSignals[i]);
     EXPECT_TRUE(child_process::readToEnd(sessions[i].out, &out));
     close(sessions[i].out);
     const std::optional<int> status = child_process::waitForExit(sessions[i].pid);
